@@ -15,9 +15,9 @@
 #include <string>
 
 #include "Measure.h"
-#include "platform/Win32CommApi.h"
-#include "platform/Win32Registry.h"
 #include "serial/SerialPort32.h"
+#include "serial/win32/Win32CommApi.h"
+#include "serial/win32/Win32Registry.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "app/Texts.h"
 #include "app/resources/ResourceIds.h"
+#include "app/win32/Win32ImportJournal.h"
+#include "app/win32/Win32TargetWindow.h"
 #include "base/Exception.h"
 #include "crash/intercept/Crashlog.h"
-#include "platform/Win32CommApi.h"
-#include "platform/Win32ImportJournal.h"
-#include "platform/Win32Registry.h"
-#include "platform/Win32TargetWindow.h"
+#include "serial/win32/Win32CommApi.h"
+#include "serial/win32/Win32Registry.h"
 #include "ui/frame/TTrayIcon.h"
 #include "ui/style/TFlatButton.h"
 #include "ui/style/TFlatMenuPainter.h"
@@ -103,6 +103,7 @@ const FormDesign& MainDesign() {
 
 TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10BE65(TComponent* owner)
     : TFormA(owner, MainDesign(), "TFormMain4D643DD6BD8E447C9291EEDF0A10BE65") {
+    DefaultHint = LoadText(kTextDefaultHint);
     RegisterHandler("FormCreate", [this](TObject* sender) { FormCreate(sender); });
     RegisterHandler("FormDestroy", [this](TObject* sender) { FormDestroy(sender); });
     RegisterHandler("BtnCloseClick", [this](TObject* sender) { BtnCloseClick(sender); });

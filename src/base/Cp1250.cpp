@@ -1,4 +1,4 @@
-#include "platform/Cp1250.h"
+#include "base/Cp1250.h"
 
 #include <windows.h>
 

@@ -28,22 +28,12 @@ std::vector<std::string> SerialInterfaceInstances(RegistryReader& root) {
 
 }  // namespace
 
-TComPortInfoList::~TComPortInfoList() { FreeObjects(); }
-
-void TComPortInfoList::FreeObjects() {
-    for (int i = 0; i < Count(); ++i) delete (*this)[i].Object;
-}
-
-void TComPortInfoList::Clear() {
-    FreeObjects();
-    TStringList::Clear();
-}
-
 std::string TComPortInfoList::PortNameOf(const std::string& displayName) const {
-    int index = IndexOf(displayName);
-    if (index < 0) return {};
-    auto* info = dynamic_cast<TComPortInfo*>((*this)[index].Object);
-    return info ? info->PortName : std::string();
+    for (const Entry& entry : entries_) {
+        if (!SameTextCp1250(entry.Text, displayName)) continue;
+        return entry.Object ? entry.Object->PortName : std::string();
+    }
+    return {};
 }
 
 void TComPortInfoList::ReadInstalledPorts(RegistryReader& root) {
@@ -52,11 +42,10 @@ void TComPortInfoList::ReadInstalledPorts(RegistryReader& root) {
         if (!device) continue;
         if (!SameTextAscii(device->ReadString("ClassGUID"), kPortsClassGuid)) continue;
         if (!device->HasSubkey("Control")) continue;  // installed but not present
-        int index = Add(device->ReadString("FriendlyName"));
+        Entry& entry = entries_.emplace_back(Entry{device->ReadString("FriendlyName"), nullptr});
         if (auto parameters = device->OpenSubkey("Device Parameters")) {
-            auto* info = new TComPortInfo;
-            SetObject(index, info);
-            info->PortName = parameters->ReadString("PortName");
+            entry.Object = std::make_unique<TComPortInfo>();
+            entry.Object->PortName = parameters->ReadString("PortName");
         }
     }
 }

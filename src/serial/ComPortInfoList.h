@@ -1,28 +1,29 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "serial/RegistryReader.h"
-#include "ui/toolkit/TStringList.h"
 
 namespace brenvik {
 
-class TComPortInfo : public TObject {
-public:
+struct TComPortInfo {
     std::string PortName;  // device name that the serial port opens, e.g. "COM1"
 };
 
 // Installed serial ports: entry text is the display (friendly) name, the
-// attached TComPortInfo (owned) holds the device name.
-class TComPortInfoList : public TStringList {
+// entry's TComPortInfo the device name (none when the device gives none).
+class TComPortInfoList {
 public:
-    TComPortInfoList() = default;
-    TComPortInfoList(const TComPortInfoList&) = delete;
-    TComPortInfoList& operator=(const TComPortInfoList&) = delete;
-    ~TComPortInfoList() override;
+    struct Entry {
+        std::string Text;
+        std::unique_ptr<TComPortInfo> Object;
+    };
 
-    void Clear() override;
-    // Device name of the first entry with this display name (any case); empty
-    // when there is none or it has no device record.
+    int Count() const { return static_cast<int>(entries_.size()); }
+    const Entry& operator[](int index) const { return entries_.at(static_cast<size_t>(index)); }
+    // Device name of the first entry with this display name (its Windows-1250
+    // letters in any case); empty when there is none or it has no device record.
     std::string PortNameOf(const std::string& displayName) const;
 
     // Appends the present Plug-and-Play serial ports found under root. Stops
@@ -31,7 +32,7 @@ public:
     void ReadInstalledPorts(RegistryReader& root);
 
 private:
-    void FreeObjects();
+    std::vector<Entry> entries_;
 };
 
 }  // namespace brenvik

@@ -29,15 +29,9 @@ protected:
         };
     }
 
-    std::vector<std::string> Headers() const {
-        std::vector<std::string> lines;
-        for (int i = 0; i < headers_.Count(); ++i) lines.push_back(headers_[i].Text);
-        return lines;
-    }
-
     int application_ = 0, controller_ = 0;
     bool headersMissing_ = false, showFails_ = false;
-    TStringList headers_;
+    std::vector<std::string> headers_;
     std::vector<std::string> shown_;
     TIntraWebHooks hooks_;
     testing::FakeMemory memory_;
@@ -46,23 +40,23 @@ protected:
 };
 
 TEST_F(CrashIntraWebTest, MessageGetsHardBlanksAndStyleBlockIsReplacedNotAdded) {
-    headers_.Add("<meta a>");
-    headers_.Add("<meta b>");
+    headers_.push_back("<meta a>");
+    headers_.push_back("<meta b>");
     EXPECT_TRUE(ShowIntraWebError(hooks_, "Error", "Access violation <at> 1", failures_));
     EXPECT_EQ(shown_, std::vector<std::string>{"2:Access&nbsp;violation&nbsp;&lt;at&gt;&nbsp;1"});
     const std::string block = std::string("<!--crashlog_start-->") + kStyle + "<!--crashlog_end-->";
-    EXPECT_EQ(Headers(), (std::vector<std::string>{"<meta a>", "<meta b>" + block}));
+    EXPECT_EQ(headers_, (std::vector<std::string>{"<meta a>", "<meta b>" + block}));
 
     EXPECT_TRUE(ShowIntraWebError(hooks_, "Error", "Second", failures_));
-    EXPECT_EQ(Headers(), (std::vector<std::string>{"<meta a>", "<meta b>" + block}));
+    EXPECT_EQ(headers_, (std::vector<std::string>{"<meta a>", "<meta b>" + block}));
     EXPECT_EQ(shown_.size(), 2u);
     EXPECT_EQ(failures_.LastErrorCode(), eeNone);
 }
 
 TEST_F(CrashIntraWebTest, StrayEndMarkerBeforeTheBlockDoesNotStopTheReplacement) {
-    headers_.Add("<!--crashlog_end-->x<!--crashlog_start-->old<!--crashlog_end-->y");
+    headers_.push_back("<!--crashlog_end-->x<!--crashlog_start-->old<!--crashlog_end-->y");
     EXPECT_TRUE(ShowIntraWebError(hooks_, "Error", "M", failures_));
-    EXPECT_EQ(Headers(), (std::vector<std::string>{std::string("<!--crashlog_end-->xy<!--crashlog_start-->") +
+    EXPECT_EQ(headers_, (std::vector<std::string>{std::string("<!--crashlog_end-->xy<!--crashlog_start-->") +
                                                    kStyle + "<!--crashlog_end-->"}));
 }
 

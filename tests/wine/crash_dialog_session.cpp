@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "DialogDriver.h"
+#include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
-#include "platform/Cp1250.h"
 
 namespace brenvik::dialogtest {
 

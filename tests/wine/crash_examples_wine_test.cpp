@@ -1,6 +1,7 @@
-// The example programs of the crash-report facility, each run from a folder of
-// its own: each crashes as it says and leaves one report whose call stack
-// names the example's source file and the line of its throw.
+// Programs that take the crash-report facility as any other program would
+// (its examples, and a test program linking the facility alone), each run
+// from a folder of its own: each crashes as it says and leaves one report
+// whose call stack names its source file and the line of its throw.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,9 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-// The line of the example's one throw, from its source.
-int ThrowLine(const std::string& sourceFile) {
-    std::ifstream source(std::string(BRENVIK_EXAMPLES_DIR) + "/" + sourceFile);
+// The line of the program's first throw, from its source.
+int ThrowLine(const std::string& sourcePath) {
+    std::ifstream source(sourcePath);
     int number = 1;
     for (std::string text; std::getline(source, text); ++number)
         if (text.find("throw ") != std::string::npos && text.find("//") != 0) return number;
@@ -41,6 +42,7 @@ struct Example {
     const char* Name;
     const char* Argument;
     int ExitCode;
+    const char* SourceFolder = BRENVIK_EXAMPLES_DIR;
 };
 
 void PrintTo(const Example& example, std::ostream* out) { *out << example.Name; }
@@ -60,7 +62,7 @@ TEST_P(CrashExample, ReportNamesItsOwnFileAndLine) {
 
     const std::string log = ReadFile(folder + "\\" + example.Name + ".clog");
     const std::string source = std::string(example.Name) + ".cpp";
-    const int line = ThrowLine(source);
+    const int line = ThrowLine(std::string(example.SourceFolder) + "/" + source);
     ASSERT_GT(line, 0);
     // One report; a stack row "|<module>|<file> |<unit> |<procedure> |<line> |".
     std::size_t reports = 0;
@@ -72,7 +74,8 @@ TEST_P(CrashExample, ReportNamesItsOwnFileAndLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CrashExample,
-                         testing::Values(Example{"console_crash", "abc", 1}, Example{"window_crash", "--unattended", 0}),
+                         testing::Values(Example{"console_crash", "abc", 1}, Example{"window_crash", "--unattended", 0},
+                                         Example{"crash_facility_only_program", nullptr, 1, BRENVIK_TESTS_DIR}),
                          [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.Name); });
 
 }  // namespace

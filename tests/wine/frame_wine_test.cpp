@@ -5,7 +5,6 @@
 
 #include <commctrl.h>
 
-#include "app/Texts.h"
 #include "ui/frame/TFormA.h"
 #include "ui/frame/TMarkupLabelControl.h"
 #include "ui/toolkit/StandardControls.h"
@@ -75,15 +74,16 @@ TEST_F(FrameWineTest, ClosingWithOkStoresTheChoiceAndCancelRestoresIt) {
 
 TEST_F(FrameWineTest, HintPanelShowsTheLongHintOrTheDefaultText) {
     TFormA dialog(nullptr, {});
+    dialog.DefaultHint = "Move the mouse onto a control.";
     auto& label = dynamic_cast<TMarkupLabelControl&>(Part(dialog, "lbHint")).Label();
     TApplication& application = TApplication::Instance();
     TNotifyEvent before = [](TObject*) {};
     application.OnHint = before;
     dialog.Show();
-    EXPECT_EQ(label.MarkupText(), LoadText(kTextDefaultHint));
+    EXPECT_EQ(label.MarkupText(), dialog.DefaultHint);
     ASSERT_TRUE(application.OnHint);
     dialog.ShowApplicationHint(nullptr);  // no hint under the mouse
-    EXPECT_EQ(label.MarkupText(), LoadText(kTextDefaultHint));
+    EXPECT_EQ(label.MarkupText(), dialog.DefaultHint);
     dialog.Hide();
     EXPECT_EQ(application.OnHint.target_type(), before.target_type());  // the previous handler is back
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Win32ImportJournal.h"
+#include "app/win32/Win32ImportJournal.h"
 
 namespace brenvik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
 

@@ -7,11 +7,11 @@
 
 #include "base/Exception.h"
 #include "markup_bitmap.h"
-#include "platform/PictureOleLoader.h"
-#include "platform/ShellSystemIcons.h"
 #include "ui/frame/MarkupPictureCache.h"
 #include "ui/frame/MarkupPictureStore.h"
 #include "ui/frame/MarkupRenderer.h"
+#include "ui/frame/PictureOleLoader.h"
+#include "ui/frame/ShellSystemIcons.h"
 
 namespace brenvik {
 namespace {

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "base/Exception.h"
-#include "platform/Win32CommApi.h"
-#include "platform/Win32Registry.h"
 #include "serial/SerialPort32.h"
+#include "serial/win32/Win32CommApi.h"
+#include "serial/win32/Win32Registry.h"
 
 namespace brenvik {
 namespace {

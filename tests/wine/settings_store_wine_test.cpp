@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "base/Cp1250.h"
 #include "base/Exception.h"
-#include "platform/Cp1250.h"
 #include "ui/toolkit/TRegistryIniFile.h"
 
 namespace brenvik {

@@ -1,4 +1,4 @@
-#include "platform/Win32ImportJournal.h"
+#include "app/win32/Win32ImportJournal.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Win32TargetWindow.h"
+#include "app/win32/Win32TargetWindow.h"
 
 #include <windows.h>
 

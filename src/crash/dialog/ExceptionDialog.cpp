@@ -6,11 +6,11 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
 #include "crash/dialog/DialogPositionFile.h"
 #include "crash/dialog/ExceptionDialogState.h"
 #include "crash/dialog/FlatCaption.h"
-#include "platform/Cp1250.h"
 
 namespace brenvik {
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
 #include "crash/dialog/DialogPositionFile.h"
 #include "crash/dialog/DialogRows.h"
 #include "crash/dialog/ExceptionDialogState.h"
 #include "crash/dialog/SourceJump.h"
-#include "platform/Cp1250.h"
 
 namespace brenvik {
 

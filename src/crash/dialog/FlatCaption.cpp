@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace brenvik {
 

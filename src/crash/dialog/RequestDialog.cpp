@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
 #include "crash/dialog/DialogFonts.h"
 #include "crash/dialog/FlatCaption.h"
-#include "platform/Cp1250.h"
 
 namespace brenvik {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdio>
 
+#include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
 #include "crash/dialog/DialogFonts.h"
 #include "crash/dialog/FlatCaption.h"
-#include "platform/Cp1250.h"
-#include "ui/toolkit/TThread.h"
+#include "crash/win32/CrashThread.h"
 
 namespace brenvik {
 
@@ -90,23 +90,6 @@ INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     }
 }
 
-// Shows the progress dialog modally and ends with it; frees itself.
-class TSMTPThread : public TThread {
-public:
-    explicit TSMTPThread(std::shared_ptr<TSendProgressShared> shared) : TThread(true), shared_(std::move(shared)) {
-        FreeOnTerminate = true;
-    }
-
-protected:
-    void Execute() override {
-        DialogBoxParamW(shared_->Module, L"SMTP", nullptr, ProgressDialogProc, reinterpret_cast<LPARAM>(shared_.get()));
-        SetEvent(shared_->Ended);
-    }
-
-private:
-    std::shared_ptr<TSendProgressShared> shared_;
-};
-
 void SendTo(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kMessageTimeoutMs, &result);
@@ -131,8 +114,14 @@ void TSendProgress::Start(const TCrashModuleOptions& options, bool interactivePr
     shared_->Ended = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (shared_->Ended == nullptr) return;
 
-    auto* thread = new TSMTPThread(shared_);
-    thread->Start();
+    // The dialog's own thread shows it modally and ends with it; without one
+    // the send goes on with no dialog and nothing waits for it.
+    const std::shared_ptr<TSendProgressShared> shared = shared_;
+    const bool started = StartCrashThread([shared] {
+        DialogBoxParamW(shared->Module, L"SMTP", nullptr, ProgressDialogProc, reinterpret_cast<LPARAM>(shared.get()));
+        SetEvent(shared->Ended);
+    });
+    if (!started) SetEvent(shared_->Ended);
     const ULONGLONG deadline = GetTickCount64() + readyTimeoutMs;
     while (!shared_->Ready && GetTickCount64() < deadline) {
         if (WaitForSingleObject(shared_->Ended, kPollMs) == WAIT_OBJECT_0) break;

@@ -14,7 +14,7 @@ inline constexpr UINT kProgressCloseMessage = WM_USER + 1234;
 struct TSendProgressShared;
 
 // The SMTP progress dialog as the mail sender sees it. The dialog runs its
-// own modal loop on a TSMTPThread; the sender updates it by messages from
+// own modal loop on a thread of its own; the sender updates it by messages from
 // its own thread. Every call is harmless when no dialog is shown.
 class TSendProgress {
 public:

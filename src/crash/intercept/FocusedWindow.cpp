@@ -2,8 +2,8 @@
 
 #include <cctype>
 
+#include "base/Cp1250.h"
 #include "crash/intercept/ExceptNotify.h"
-#include "platform/Cp1250.h"
 
 namespace brenvik {
 namespace {

@@ -2,11 +2,11 @@
 // logged, copied and mailed, and the program ended when the user asked.
 #include <windows.h>
 
+#include "base/Cp1250.h"
 #include "crash/intercept/ExceptNotify.h"
 #include "crash/intercept/ProgramEnd.h"
 #include "crash/report/CrashLogWriter.h"
 #include "crash/stack/CallStackScan.h"
-#include "platform/Cp1250.h"
 #include "crash/win32/Win32Clipboard.h"
 #include "crash/win32/Win32ContextRegisters.h"
 

@@ -12,24 +12,24 @@ constexpr std::string_view kStartMarker = "<!--crashlog_start-->";
 constexpr std::string_view kEndMarker = "<!--crashlog_end-->";
 constexpr int kErrorMessageKind = 2;
 
-std::string ListText(const TStringList& list) {
+std::string ListText(const std::vector<std::string>& list) {
     std::string text;
-    for (int i = 0; i < list.Count(); ++i) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         if (i > 0) text += "\r\n";
-        text += list[i].Text;
+        text += list[i];
     }
     return text;
 }
 
-void SetListText(TStringList& list, std::string_view text) {
-    list.Clear();
+void SetListText(std::vector<std::string>& list, std::string_view text) {
+    list.clear();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        list.Add(std::string(line));
+        list.emplace_back(line);
         start = end + 1;
     }
 }
@@ -63,7 +63,7 @@ bool ShowIntraWebError(const TIntraWebHooks& hooks, const std::string& title, co
         // The framework shows the message as markup: escape what the report
         // may carry, keep its column layout with hard blanks.
         const std::string text = ReplaceAllText(HtmlEscape(message), " ", "&nbsp;");
-        TStringList* headers = hooks.HtmlHeaders ? hooks.HtmlHeaders(hooks.ServerController) : nullptr;
+        std::vector<std::string>* headers = hooks.HtmlHeaders ? hooks.HtmlHeaders(hooks.ServerController) : nullptr;
         if (headers == nullptr) {
             failures.Warning(eeShowError, "IntraWeb: HTMLHeaders = nil.");
         } else {

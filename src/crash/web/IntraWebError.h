@@ -1,9 +1,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crash/report/CrashFailureLog.h"
-#include "ui/toolkit/TStringList.h"
 
 namespace brenvik {
 
@@ -12,8 +12,8 @@ namespace brenvik {
 struct TIntraWebHooks {
     void* Application = nullptr;
     void* ServerController = nullptr;
-    // The controller's "HTMLHeaders" list, or nullptr when it has none.
-    std::function<TStringList*(void* controller)> HtmlHeaders;
+    // The controller's "HTMLHeaders" lines, or nullptr when it has none.
+    std::function<std::vector<std::string>*(void* controller)> HtmlHeaders;
     std::function<void(void* application, const std::string& text, int kind)> ShowMessage;
 
     bool Present() const { return Application != nullptr || ServerController != nullptr || ShowMessage != nullptr; }

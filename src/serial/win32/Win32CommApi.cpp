@@ -1,4 +1,4 @@
-#include "platform/Win32CommApi.h"
+#include "serial/win32/Win32CommApi.h"
 
 #include <windows.h>
 

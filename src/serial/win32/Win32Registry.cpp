@@ -1,4 +1,4 @@
-#include "platform/Win32Registry.h"
+#include "serial/win32/Win32Registry.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 
 #include <algorithm>
 
-#include "platform/Cp1250.h"
-#include "platform/GdiFonts.h"
+#include "base/Cp1250.h"
+#include "ui/canvas/GdiFonts.h"
 
 namespace brenvik {
 namespace {

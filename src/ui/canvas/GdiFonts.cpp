@@ -1,11 +1,11 @@
-#include "platform/GdiFonts.h"
+#include "ui/canvas/GdiFonts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <tuple>
 
-#include "platform/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace brenvik {
 namespace {

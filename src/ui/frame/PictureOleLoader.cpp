@@ -1,4 +1,4 @@
-#include "platform/PictureOleLoader.h"
+#include "ui/frame/PictureOleLoader.h"
 
 #include <windows.h>
 #include <ole2.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "base/Exception.h"
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
 namespace {

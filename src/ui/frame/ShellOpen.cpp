@@ -1,4 +1,4 @@
-#include "platform/ShellOpen.h"
+#include "ui/frame/ShellOpen.h"
 
 #include <windows.h>
 #include <shellapi.h>

@@ -1,10 +1,10 @@
-#include "platform/ShellSystemIcons.h"
+#include "ui/frame/ShellSystemIcons.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
 namespace {

@@ -1,6 +1,5 @@
 #include "ui/frame/TFormA.h"
 
-#include "app/Texts.h"
 #include "base/Exception.h"
 #include "ui/frame/TMarkupLabelControl.h"
 #include "ui/frame/TThreadAlphaBlend.h"
@@ -133,7 +132,7 @@ void TFormA::SaveSettings() {
 }
 
 void TFormA::FormShow(TObject*) {
-    SetHintText(LoadText(kTextDefaultHint));
+    SetHintText(DefaultHint);
     TApplication& application = TApplication::Instance();
     savedHintHandler_ = application.OnHint;
     application.OnHint = [this](TObject* sender) { ShowApplicationHint(sender); };
@@ -153,7 +152,7 @@ void TFormA::FormClose(TObject*) {
 
 void TFormA::ShowApplicationHint(TObject*) {
     std::string hint = LongHint(TApplication::Instance().Hint());
-    SetHintText(hint.empty() ? LoadText(kTextDefaultHint) : hint);
+    SetHintText(hint.empty() ? DefaultHint : hint);
 }
 
 void TFormA::cbShowHintsChange(TObject*) {
@@ -166,7 +165,7 @@ void TFormA::cbShowHintsChange(TObject*) {
     panel.SetVisible(shown);
     panel.SetTop(bottom.Top() - 1);
     bottom.SetTop(panel.Top() + panel.Height() + 1);
-    SetHintText(LoadText(kTextDefaultHint));
+    SetHintText(DefaultHint);
 }
 
 void TFormA::BtnHelpClick(TObject*) {

@@ -16,6 +16,10 @@ public:
 
     static const FormDesign& Design();
 
+    // What the hint panel shows when no control under the mouse has a long
+    // hint; the program gives it in its own language.
+    std::string DefaultHint;
+
     virtual std::string GetHelpTopic() { return {}; }
     virtual std::string GetControlDescriptions();
     virtual void LoadSettings();

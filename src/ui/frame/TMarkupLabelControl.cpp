@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ShellOpen.h"
+#include "ui/frame/ShellOpen.h"
 #include "ui/toolkit/DesignValues.h"
 #include "ui/toolkit/Scaling.h"
 #include "ui/toolkit/TForm.h"

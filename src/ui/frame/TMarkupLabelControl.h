@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "platform/GdiCanvas.h"
-#include "platform/PictureOleLoader.h"
-#include "platform/ShellSystemIcons.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/frame/MarkupLabel.h"
+#include "ui/frame/PictureOleLoader.h"
+#include "ui/frame/ShellSystemIcons.h"
 #include "ui/toolkit/TControl.h"
 
 namespace brenvik {

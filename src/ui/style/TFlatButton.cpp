@@ -1,6 +1,6 @@
 #include "ui/style/TFlatButton.h"
 
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/style/AcceleratorText.h"
 #include "ui/toolkit/DesignValues.h"
 #include "ui/toolkit/Scaling.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Cp1250.h"
-#include "platform/GdiCanvas.h"
+#include "base/Cp1250.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/canvas/ImageList.h"
 #include "ui/style/GdiStyle.h"
 #include "ui/style/MenuItemGeometry.h"

@@ -1,6 +1,6 @@
 #include "ui/style/TImageList.h"
 
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
 

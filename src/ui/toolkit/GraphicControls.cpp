@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/Exception.h"
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/style/AcceleratorText.h"
 #include "ui/toolkit/DesignValues.h"
 #include "ui/toolkit/TForm.h"

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "base/Exception.h"
 #include "base/Text.h"
-#include "platform/Cp1250.h"
-#include "platform/GdiCanvas.h"
 #include "ui/canvas/CanvasShapes.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/style/AcceleratorText.h"
 #include "ui/toolkit/Scaling.h"
 #include "ui/toolkit/TApplication.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/Cp1250.h"
 #include "base/Exception.h"
-#include "platform/Cp1250.h"
 #include "ui/toolkit/GraphicControls.h"
 #include "ui/toolkit/Hints.h"
 #include "ui/toolkit/StandardControls.h"

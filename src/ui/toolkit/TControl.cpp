@@ -1,7 +1,7 @@
 #include "ui/toolkit/TControl.h"
 
+#include "base/Cp1250.h"
 #include "base/Exception.h"
-#include "platform/Cp1250.h"
 #include "ui/style/AcceleratorText.h"
 #include "ui/toolkit/DesignValues.h"
 #include "ui/toolkit/Scaling.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/Cp1250.h"
-#include "platform/GdiCanvas.h"
+#include "base/Cp1250.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/style/AcceleratorText.h"
 #include "ui/toolkit/TApplication.h"
 #include "ui/toolkit/UtilityWindow.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <set>
 
+#include "base/Cp1250.h"
 #include "base/Exception.h"
-#include "platform/Cp1250.h"
-#include "platform/GdiCanvas.h"
-#include "platform/GdiFonts.h"
+#include "ui/canvas/GdiCanvas.h"
+#include "ui/canvas/GdiFonts.h"
 #include "ui/toolkit/TApplication.h"
 #include "ui/toolkit/TForm.h"
 

@@ -1,6 +1,6 @@
 #include "ui/toolkit/TextLayoutReport.h"
 
-#include "platform/GdiCanvas.h"
+#include "ui/canvas/GdiCanvas.h"
 #include "ui/toolkit/Scaling.h"
 #include "ui/toolkit/TForm.h"
 
