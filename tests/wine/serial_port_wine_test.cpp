@@ -71,6 +71,14 @@ TEST_F(SerialPortWineTest, ConfiguresTheDeviceSpeed) {
     port.SetBaudIndex(TSerialPort32::kBaud38400);
     ASSERT_TRUE(GetCommState(DeviceOf(port), &dcb));
     EXPECT_EQ(dcb.BaudRate, 38400u);
+    EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    EXPECT_FALSE(dcb.fOutxDsrFlow || dcb.fOutxCtsFlow || dcb.fOutX || dcb.fInX);
+    // The driver keeps the limits: reads return at once, writes give up.
+    COMMTIMEOUTS limits{};
+    ASSERT_TRUE(GetCommTimeouts(DeviceOf(port), &limits));
+    EXPECT_EQ(limits.ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(limits.ReadTotalTimeoutConstant, 0u);
+    EXPECT_GT(limits.WriteTotalTimeoutConstant, 0u);
 }
 
 TEST_F(SerialPortWineTest, BytesCrossTheLineUnchanged) {
