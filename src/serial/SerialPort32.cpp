@@ -58,7 +58,13 @@ bool TSerialPort32::Open() {
     Handle = comm_.OpenDevice("\\\\.\\" + PortName);
     LastOpenError = IsOpen() ? 0 : comm_.LastError();
     CheckResult(!IsOpen());
-    Configure();
+    // A device that takes no line settings is no serial port the import can
+    // use (a dangling or foreign mapping): it counts as not opened.
+    if (IsOpen() && !Configure()) {
+        LastOpenError = comm_.LastError();
+        comm_.CloseDevice(Handle);
+        Handle = kInvalidCommHandle;
+    }
     return IsOpen();
 }
 

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "CollectorModel.h"
+
 namespace brenvik::e2e {
 
 // One import as a user runs it: settings stored, a collector on a COM port,
@@ -28,6 +30,7 @@ struct ImportOutcome {
     std::vector<std::string> codes;     // codes the target rebuilt, in order
     std::vector<std::string> keyLog;    // every key message as "wParam lParam"
     std::string received;               // bytes the collector got from Brenvik
+    CollectorState collector;           // the collector's side at the end
     std::string captionAfter;
     std::string journal;                // the text of the journal this import wrote; empty when none
     double seconds = 0;                 // from the click to the end of the import
@@ -46,5 +49,8 @@ extern const char kTargetMissingText[];
 extern const char kCollectorSilentText[];
 // The text when the target went away after `typedIn` codes.
 std::string TargetVanishedText(int typedIn);
+// The texts after the wake-up found no collector, line breaks as the driver writes them.
+std::string PortUnavailableText(const std::string& portName, const std::string& reason);
+std::string CollectorAsleepText(const std::string& portName);
 
 }  // namespace brenvik::e2e

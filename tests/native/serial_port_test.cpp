@@ -71,6 +71,22 @@ TEST_F(SerialPortTest, PortLeftInAnotherProgramsStateIsTakenBackToPlainBoundedLi
     }
 }
 
+// Windows opens some names that lead to no usable serial port (a dangling
+// or foreign device mapping), which then takes no line settings: the port
+// stays closed and keeps the reason, as for a device that would not open.
+TEST_F(SerialPortTest, DeviceThatTakesNoLineSettingsCountsAsNotOpened) {
+    comm.failSetState = true;
+    comm.lastError = 87;
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(comm.openHandles, 0);
+    EXPECT_EQ(port.LastOpenError, 87u);
+    EXPECT_EQ(port.LastOpenErrorText(), "system error 87");
+    comm.failSetState = false;
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.LastOpenError, 0u);
+}
+
 TEST_F(SerialPortTest, BaudChangeReconfiguresOnlyWhenIndexDiffers) {
     port.Open();
     port.SetBaudIndex(TSerialPort32::kBaud38400);

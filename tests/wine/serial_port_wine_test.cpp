@@ -113,15 +113,17 @@ TEST_F(SerialPortWineTest, SendAndWaitSeesTheAnswer) {
 }
 
 // Real Windows refuses to open a missing device; Wine opens the dangling
-// mapping but then fails every operation. Either way nothing is sent, nothing
-// is read, and only a non-silent port complains.
+// mapping, which then takes no line settings. Either way the port stays
+// closed with the system's reason, nothing is sent, nothing is read, and
+// only a non-silent port complains.
 TEST(SerialPortWineMissingDevice, NothingPassesAndOnlyANonSilentPortRaises) {
     auto registry = OpenRegistryReader(HKEY_LOCAL_MACHINE);
     for (const char* name : {"COM7", ""}) {
         SCOPED_TRACE(name);
         TSerialPort32 port{SystemCommApi(), *registry};
         port.SetPortName(name);
-        port.Open();
+        EXPECT_FALSE(port.Open());
+        EXPECT_NE(port.LastOpenError, 0u);
         EXPECT_FALSE(port.WriteText("x"));
         EXPECT_EQ(port.ReadAll(), "");
         EXPECT_EQ(port.ReadLine(10), "");
