@@ -208,9 +208,11 @@ ImportOutcome RunImport(const ImportSetup& setup) {
         std::vector<std::string> arguments{"--out", WindowsPath(codesFile), "--log", WindowsPath(logFile), "--ready",
                                            WindowsPath(readyFile)};
         if (setup.secondTargetClass) arguments.push_back("--second-class");
-        if (setup.targetClosesAfter >= 0) {
-            arguments.push_back("--close-after");
-            arguments.push_back(std::to_string(setup.targetClosesAfter));
+        for (const auto& [option, codes] : {std::pair{"--close-after", setup.targetClosesAfter},
+                                            std::pair{"--hang-after", setup.targetHangsAfter}}) {
+            if (codes < 0) continue;
+            arguments.push_back(option);
+            arguments.push_back(std::to_string(codes));
         }
         target = std::make_unique<WineProcess>(session.Program("veltra-sim.exe"), arguments);
         WaitForFile(readyFile, 30s);

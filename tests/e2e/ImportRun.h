@@ -13,6 +13,7 @@ struct ImportSetup {
     bool targetPresent = true;
     bool secondTargetClass = false;
     int targetClosesAfter = -1;  // the target closes its window after this many codes (-1: never)
+    int targetHangsAfter = -1;   // the target stops answering for 10 s after this many codes (-1: never)
     bool refresh = false, cut = false, ignore = false;
     int codeLength = 10;
     std::string comPort = "Kolektor danych (COM1)";  // display name kept in the settings

@@ -131,6 +131,24 @@ TEST(ImportEdgeCases, TargetClosedMidImportLeavesTheRestInTheCollector) {
     EXPECT_TRUE(outcome.finished);
 }
 
+// Veltra II hangs while a code is typed: Brenvik gives up on it within
+// seconds instead of freezing with it, that code's line stays unacknowledged
+// in the collector with everything after it, and the user is told.
+TEST(ImportEdgeCases, HungTargetIsGivenUpAtOnceAndTheCodeStaysInTheCollector) {
+    ImportSetup setup;
+    setup.targetHangsAfter = 3;
+    setup.scenario = CodesScenario({"5901234123457", "4006381333931", "9780201379624", "5012345678900",
+                                    "7622210449283", "8710398503137"});
+    ImportOutcome outcome = RunImport(setup);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{TargetVanishedText(3)});
+    EXPECT_LT(outcome.seconds, 8.0);
+    EXPECT_EQ(outcome.collector.acksReceived, 3u);
+    EXPECT_EQ(outcome.collector.linesSent, 4u);
+    EXPECT_EQ(outcome.journal.substr(outcome.journal.find("received 4")),
+              "received 4: 5012345678900\r\nnot delivered 4: 5012345678900\r\nend: 4 received, 3 fed, 0 rejected\r\n");
+    EXPECT_EQ(outcome.codes, (Codes{"5901234123457", "4006381333931", "9780201379624"}));
+}
+
 TEST(ImportEdgeCases, UnansweredDataRequestFeedsNoClosingRefresh) {
     ImportSetup setup;
     setup.refresh = true;
