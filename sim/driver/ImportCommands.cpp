@@ -7,12 +7,27 @@ namespace {
 
 constexpr DWORD kClickStartMs = 5000;
 
-// Answers the import's message boxes until the import is over.
+// Whether the box belongs to a window the user can see.
+std::string OwnerKind(HWND box)
+{
+    HWND owner = GetWindow(box, GW_OWNER);
+    if (!owner)
+        return "none";
+    return IsWindowVisible(owner) ? "visible" : "hidden";
+}
+
+// Answers the import's message boxes until the import is over. A program
+// asked to close during the import ends after its last box.
 void FollowImport(HWND main, HWND button, const Options& opt)
 {
     const DWORD pid = ProcessOf(main);
     ULONGLONG lastProgress = GetTickCount64();
+    bool answered = false;
     for (;;) {
+        if (!IsWindow(main) && answered) {
+            PrintLine("closed");
+            return;
+        }
         if (!IsWindow(main))
             Fail("Brenvik's window disappeared during the import");
         if (GetTickCount64() - lastProgress >= opt.timeoutMs)
@@ -27,10 +42,12 @@ void FollowImport(HWND main, HWND button, const Options& opt)
             continue;
         }
         PrintDialogFace(box, false);
+        PrintLine("owner " + OwnerKind(box));
         PrintLine("message: ", *text);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         if (!WaitUntil(opt.timeoutMs, [&] { return !IsWindow(box) || !IsWindowVisible(box); }))
             Fail("message box did not close");
+        answered = true;
         lastProgress = GetTickCount64();
     }
     PrintLine("done");

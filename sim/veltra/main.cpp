@@ -1,9 +1,11 @@
 // veltra-sim: stands in for the Veltra II main window in end-to-end tests and
 // the demo. Records the codes Brenvik types into it (message 1034).
 //
-// usage: veltra-sim --out FILE [--second-class] [--log FILE] [--ready FILE] [--close-after N]
+// usage: veltra-sim --out FILE [--second-class] [--log FILE] [--ready FILE] [--close-after N] [--hang-after N]
 // With --close-after it closes its window once N codes have arrived, as a
-// user closing Veltra II in the middle of an import would.
+// user closing Veltra II in the middle of an import would. With --hang-after
+// it stops answering for a while on the first message after N codes, as a
+// hung Veltra II would.
 
 #include <windows.h>
 #include <fcntl.h>
@@ -28,7 +30,10 @@ struct Options {
     std::string ready;
     bool secondClass = false;
     long closeAfter = -1;
+    long hangAfter = -1;
 };
+
+constexpr DWORD kHangMs = 10000;
 
 Options g_options;
 
@@ -48,6 +53,8 @@ bool ParseArgs(int argc, char** argv, Options& opt)
             opt.ready = argv[++i];
         else if (!std::strcmp(argv[i], "--close-after") && hasValue)
             opt.closeAfter = std::strtol(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--hang-after") && hasValue)
+            opt.hangAfter = std::strtol(argv[++i], nullptr, 10);
         else
             return false;
     }
@@ -71,6 +78,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case kCodeMessage:
+        if (static_cast<long>(g_recorder.CodeCount()) == g_options.hangAfter) {
+            g_options.hangAfter = -1;
+            Sleep(kHangMs);
+        }
         // Painting is deferred (invalidate only) so a burst of codes stays fast.
         if (g_recorder.OnMessage(wParam, lParam)) {
             InvalidateRect(hwnd, nullptr, TRUE);
@@ -108,7 +119,8 @@ int main(int argc, char** argv)
     _setmode(_fileno(stdout), _O_BINARY);  // plain LF lines for the reading test
     Options& opt = g_options;
     if (!ParseArgs(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: veltra-sim --out FILE [--second-class] [--log FILE] [--ready FILE] [--close-after N]\n");
+        std::fprintf(stderr, "usage: veltra-sim --out FILE [--second-class] [--log FILE] [--ready FILE] [--close-after N] "
+                             "[--hang-after N]\n");
         return 2;
     }
     if (!g_recorder.Open(opt.out, opt.log)) {

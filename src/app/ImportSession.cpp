@@ -46,6 +46,7 @@ ImportSession::ImportSession(TSerialPort32& port, ImportHost& host, TargetWindow
 bool ImportSession::Run() {
     if (running_) return false;
     RunningFlag running(running_, host_);
+    stopRequested_ = false;
 
     window_ = target_.FindByClass(LoadText(kTextTargetClass));
     if (!window_) window_ = target_.FindByClass(LoadText(kTextTargetClassAlternative));
@@ -64,7 +65,7 @@ bool ImportSession::Run() {
 }
 
 bool ImportSession::WakeCollector() {
-    for (int attempt = 0; attempt < kWakeAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kWakeAttempts && !stopRequested_; ++attempt) {
         port_.LineControl(TSerialPort32::kClearDtr);
         port_.LineControl(TSerialPort32::kClearRts);
         port_.WriteText(kWakeByte);
@@ -94,13 +95,18 @@ std::string ImportSession::CutCode(std::string code) const {
 }
 
 void ImportSession::Transfer() {
-    port_.SetPortName(port_.PortList().PortNameOf(host_.PortDisplayName()));
+    const std::string displayName = host_.PortDisplayName();
+    const std::string device = port_.PortList().PortNameOf(displayName);
+    port_.SetPortName(device);
     port_.Open();
 
     port_.SetBaudIndex(TSerialPort32::kBaud38400);
     port_.WriteText(kAttention);
     port_.ReadAll();
-    if (!WakeCollector()) return;
+    if (!WakeCollector()) {
+        if (stopRequested_) return host_.ShowInformation(FormatInts(LoadText(kTextImportStopped), {0}));
+        return ReportUnreachableCollector(displayName, device);
+    }
 
     port_.WriteText(kAttention);
     if (host_.RefreshOption()) FeedCode("-1");
@@ -114,29 +120,32 @@ void ImportSession::Transfer() {
     ImportJournal journal(host_.OpenJournal(), [this](const std::string& message) { host_.ReportJournalFailure(message); });
     journal.Begin(host_.PortDisplayName());
     int received = 0, imported = 0, rejected = 0;
+    // A line is acknowledged only once its code was typed in or rejected:
+    // until then the collector keeps it, whatever becomes of the import.
     for (std::string line = port_.ReadLine(kLineLimitMs); !line.empty() && line != kEndOfData;
          line = port_.ReadLine(kLineLimitMs)) {
-        // Unacknowledged, the line stays in the collector.
         if (!target_.Exists(window_)) {
             journal.End(received, imported, rejected);
-            return StopForVanishedTarget(imported);
+            return StopForFailedFeed(Delivery::NotAnswered, imported);
         }
+        if (stopRequested_) break;
         const std::string framed = FramedCode(line);
         journal.Received(++received, framed);
-        port_.WriteText(kAcknowledge);
         const std::string code = CutCode(framed);
         if (host_.IgnoreOption() && code.size() != static_cast<size_t>(host_.CodeLength())) {
             journal.Rejected(received, code.size(), host_.CodeLength());
+            port_.WriteText(kAcknowledge);
             ++rejected;
             continue;
         }
-        // Gone while the code was typed: it did not arrive whole and is not counted.
-        if (!FeedCode(code)) {
+        const Delivery delivery = FeedCode(code);
+        if (delivery != Delivery::Handled) {
             journal.NotDelivered(received, code);
             journal.End(received, imported, rejected);
-            return StopForVanishedTarget(imported);
+            return StopForFailedFeed(delivery, imported);
         }
         journal.Fed(received, code);
+        port_.WriteText(kAcknowledge);
         ++imported;
         host_.SetCaption(FormatInts(LoadText(kTextImportProgress), {imported}));
         host_.ProcessMessages();
@@ -144,18 +153,28 @@ void ImportSession::Transfer() {
     journal.End(received, imported, rejected);
 
     if (host_.RefreshOption()) FeedCode("-2");
-    host_.ShowInformation(FormatInts(LoadText(kTextImportSummary), {imported + rejected, rejected}));
+    host_.ShowInformation(stopRequested_ ? FormatInts(LoadText(kTextImportStopped), {imported})
+                                         : FormatInts(LoadText(kTextImportSummary), {imported + rejected, rejected}));
     host_.SetCaption(LoadText(kTextAppTitle));
 }
 
-void ImportSession::StopForVanishedTarget(int typedIn) {
-    host_.ShowInformation(FormatInts(LoadText(kTextTargetVanished), {typedIn}));
+void ImportSession::ReportUnreachableCollector(const std::string& displayName, const std::string& device) {
+    if (port_.IsOpen()) return host_.ShowInformation(FormatTexts(LoadText(kTextCollectorAsleep), {displayName}));
+    const std::string reason = device.empty() ? LoadText(kTextPortNotInstalled) : port_.LastOpenErrorText();
+    host_.ShowInformation(FormatTexts(LoadText(kTextPortUnavailable), {displayName, reason}));
+}
+
+void ImportSession::StopForFailedFeed(Delivery delivery, int typedIn) {
+    const TextId why = delivery == Delivery::Refused ? kTextTargetRefuses : kTextTargetVanished;
+    host_.ShowInformation(FormatInts(LoadText(why), {typedIn}));
     host_.SetCaption(LoadText(kTextAppTitle));
 }
 
-bool ImportSession::FeedCode(const std::string& code) {
-    for (unsigned char byte : code)
-        if (!target_.Send(window_, kKeyMessage, byte, 0)) return false;
+TargetWindowApi::Delivery ImportSession::FeedCode(const std::string& code) {
+    for (unsigned char byte : code) {
+        const Delivery delivery = target_.Send(window_, kKeyMessage, byte, 0);
+        if (delivery != Delivery::Handled) return delivery;
+    }
     return target_.Send(window_, kKeyMessage, kEndOfCodeChar, kEndOfCodeMark);
 }
 

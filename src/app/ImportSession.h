@@ -36,9 +36,14 @@ public:
     virtual ~TargetWindowApi() = default;
     // A top-level window of this class, whatever its title; 0 when none.
     virtual WindowHandle FindByClass(const std::string& className) = 0;
-    // Sent synchronously: returns after the window has handled it; false when
-    // it never did (the window is gone, or stopped answering).
-    virtual bool Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    enum class Delivery {
+        Handled,      // the window has handled the message
+        NotAnswered,  // the window is gone, hung, or did not answer in time
+        Refused,      // the system let nothing through: the target runs with higher rights
+    };
+    // Sent synchronously: returns once the window has handled the message or
+    // could not.
+    virtual Delivery Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
     // False once the window is gone (its program closed or crashed).
     virtual bool Exists(WindowHandle window) = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
@@ -55,15 +60,24 @@ public:
     // Returns false without doing anything when an import is already running:
     // a nested run on the same port would tear the transfer apart.
     bool Run();
-    // False when the code did not arrive whole.
-    bool FeedCode(const std::string& code);
+    // Anything but Handled: the code did not arrive whole.
+    TargetWindowApi::Delivery FeedCode(const std::string& code);
     bool Running() const { return running_; }
+    // Asked while the import pumps messages (the program is closing): the
+    // import ends at the next code boundary, the codes not yet typed in
+    // stay in the collector, and the user is told.
+    void RequestStop() { stopRequested_ = running_; }
 
 private:
+    using Delivery = TargetWindowApi::Delivery;
+
     void Transfer();
-    // The target went away: the transfer stops where it is and the user
-    // learns how far it came; the collector keeps what it did not deliver.
-    void StopForVanishedTarget(int typedIn);
+    // The target did not take a code: the transfer stops where it is and the
+    // user learns why and how far it came; the collector keeps the rest.
+    void StopForFailedFeed(Delivery delivery, int typedIn);
+    // The wake-up found no collector: the user learns whether the port or the
+    // collector was the trouble.
+    void ReportUnreachableCollector(const std::string& displayName, const std::string& device);
     bool WakeCollector();
     // The code inside the collector's framing, then as the options shorten it.
     static std::string FramedCode(const std::string& line);
@@ -74,6 +88,7 @@ private:
     TargetWindowApi& target_;
     TargetWindowApi::WindowHandle window_ = 0;
     bool running_ = false;
+    bool stopRequested_ = false;
 };
 
 }  // namespace brenvik

@@ -111,6 +111,18 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
     CreateTrayAndMenu();
+    // Closed while an import runs (the tray's "Zamknij", a close request
+    // from outside): the import ends first, at its next code boundary, with
+    // the messages pumped and its outcome shown; then the window closes.
+    OnClose = [this, frameClose = OnClose](TObject* sender, TCloseAction& action) {
+        if (import_ && import_->Running()) {
+            import_->RequestStop();
+            closeAfterImport_ = true;
+            action = TCloseAction::caNone;
+            return;
+        }
+        if (frameClose) frameClose(sender, action);
+    };
 }
 
 TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::~TFormMain4D643DD6BD8E447C9291EEDF0A10BE65() = default;
@@ -190,7 +202,15 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FormDestroy(TObject*) {
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::BtnCloseClick(TObject*) {
-    if (import_) import_->Run();
+    if (!import_ || !import_->Run()) return;
+    if (journalFailed_) {
+        journalFailed_ = false;
+        ShowInformation(LoadText(kTextJournalUnwritable));
+    }
+    if (closeAfterImport_) {
+        closeAfterImport_ = false;
+        Close();
+    }
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::BtnCancelClick(TObject*) { Hide(); }
@@ -200,7 +220,7 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::pmOpenClick(TObject*) { Show(); 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TrayIcon1DblClick(TObject*) { Show(); }
 
 // Closing the main window ends the message loop; the window and its port
-// are freed after the loop, so an import still running finishes first.
+// are freed after the loop.
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::pmCloseClick(TObject*) { Close(); }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::deCutChange(TObject*) {
@@ -222,8 +242,12 @@ bool TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CutOption() { return Control<TCh
 bool TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::IgnoreOption() { return Control<TCheckBox>("deIgnore").Checked(); }
 int TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CodeLength() { return Control<TSpinEdit>("deCodeLen").Value(); }
 
+// The box belongs to this window, shown for it when the import was started
+// from the tray, and comes to the front, above Veltra II.
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ShowInformation(const std::string& text) {
-    TApplication::Instance().MessageBox(text, MB_OK | MB_ICONINFORMATION);
+    Show();
+    SetForegroundWindow(Handle());
+    TApplication::Instance().MessageBox(text, MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::SetCaption(const std::string& text) { TForm::SetCaption(text); }
@@ -238,9 +262,11 @@ std::unique_ptr<JournalFile> TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::OpenJour
     return CreateImportJournalFile();
 }
 
-// The crash facility's warning line: kept with its log, never a box that would stop the import.
+// Traced as the crash facility's warning; the user is told once the import
+// is over, so no box holds up the collector mid-transfer.
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ReportJournalFailure(const std::string& message) {
     if (TCrashlog* facility = TCrashlog::Active()) facility->Failures.Warning(eeLogError, message);
+    journalFailed_ = true;
 }
 
 }  // namespace brenvik

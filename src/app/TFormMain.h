@@ -52,6 +52,8 @@ private:
     std::unique_ptr<ImportSession> import_;
     TPopupMenu* popupMenu_ = nullptr;
     TTrayIcon* trayIcon_ = nullptr;
+    bool closeAfterImport_ = false;  // closing was asked while the import ran
+    bool journalFailed_ = false;     // the running import's journal could not be written
 };
 
 }  // namespace brenvik

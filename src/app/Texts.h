@@ -15,6 +15,12 @@ enum TextId : int {
     kTextImportSummary = 65293,
     kTextCollectorSilent = 65294,
     kTextTargetVanished = 65295,
+    kTextTargetRefuses = 65296,
+    kTextPortUnavailable = 65297,
+    kTextPortNotInstalled = 65298,
+    kTextCollectorAsleep = 65299,
+    kTextImportStopped = 65300,
+    kTextJournalUnwritable = 65301,
 };
 
 const std::string& LoadText(TextId id);

@@ -1,5 +1,7 @@
 #include "base/Text.h"
 
+#include <vector>
+
 namespace brenvik {
 namespace {
 
@@ -75,17 +77,31 @@ bool SameTextCp1250(std::string_view a, std::string_view b) { return EqualFolded
 
 bool SameTextAscii(std::string_view a, std::string_view b) { return EqualFolded<FoldAscii>(a, b); }
 
-std::string FormatInts(std::string_view format, std::initializer_list<long long> values) {
+namespace {
+
+std::string ReplaceInOrder(std::string_view format, std::string_view placeholder,
+                           const std::vector<std::string>& values) {
     std::string result(format);
     size_t at = 0;
-    for (long long value : values) {
-        at = result.find("%d", at);
+    for (const std::string& value : values) {
+        at = result.find(placeholder, at);
         if (at == std::string::npos) break;
-        auto digits = std::to_string(value);
-        result.replace(at, 2, digits);
-        at += digits.size();
+        result.replace(at, placeholder.size(), value);
+        at += value.size();
     }
     return result;
+}
+
+}  // namespace
+
+std::string FormatInts(std::string_view format, std::initializer_list<long long> values) {
+    std::vector<std::string> digits;
+    for (long long value : values) digits.push_back(std::to_string(value));
+    return ReplaceInOrder(format, "%d", digits);
+}
+
+std::string FormatTexts(std::string_view format, std::initializer_list<std::string> values) {
+    return ReplaceInOrder(format, "%s", values);
 }
 
 }  // namespace brenvik

@@ -18,6 +18,8 @@ std::string Utf8FromCp1250(std::string_view text);
 
 // Replaces the "%d" placeholders of a format text with the numbers, in order.
 std::string FormatInts(std::string_view format, std::initializer_list<long long> values);
+// Replaces the "%s" placeholders of a format text with the texts, in order.
+std::string FormatTexts(std::string_view format, std::initializer_list<std::string> values);
 
 }  // namespace brenvik
 

@@ -28,6 +28,15 @@ struct CommState {
 };
 static_assert(sizeof(CommState) == 28, "must match the Windows DCB");
 
+// Image of the Windows COMMTIMEOUTS, in milliseconds.
+struct CommTimeouts {
+    std::uint32_t ReadIntervalTimeout;
+    std::uint32_t ReadTotalTimeoutMultiplier;
+    std::uint32_t ReadTotalTimeoutConstant;
+    std::uint32_t WriteTotalTimeoutMultiplier;
+    std::uint32_t WriteTotalTimeoutConstant;
+};
+
 // The operating-system calls the serial port is allowed to make. The Windows
 // implementation forwards each one to the function of the same role.
 class CommApi {
@@ -38,6 +47,7 @@ public:
     virtual bool CloseDevice(CommHandle handle) = 0;
     virtual bool GetState(CommHandle handle, CommState& state) = 0;
     virtual bool SetState(CommHandle handle, const CommState& state) = 0;
+    virtual bool SetTimeouts(CommHandle handle, const CommTimeouts& timeouts) = 0;
     // ClearCommError: the error flags and the input queue's byte count.
     virtual bool ClearError(CommHandle handle, std::uint32_t& errors, std::uint32_t& bytesInQueue) = 0;
     virtual bool Read(CommHandle handle, void* buffer, std::uint32_t count, std::uint32_t& bytesRead) = 0;
@@ -46,6 +56,8 @@ public:
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
     virtual std::uint32_t LastError() = 0;
+    // The system's own words for an error code (FormatMessage), Windows-1250.
+    virtual std::string ErrorDescription(std::uint32_t code) = 0;
 };
 
 }  // namespace brenvik

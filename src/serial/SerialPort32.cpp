@@ -14,10 +14,30 @@ constexpr std::array<std::uint8_t, 5> kParities = {0, 1, 2, 3, 4};
 constexpr std::array<std::uint8_t, 4> kByteSizes = {5, 6, 7, 8};
 constexpr std::array<std::uint8_t, 3> kStopBits = {0, 1, 2};
 
-// fOutxCtsFlow, fInX, fErrorChar, the upper fRtsControl bit and fAbortOnError
-// off; fBinary on; every other bit as the driver reported it.
-constexpr std::uint32_t kClearedFlags = 0x6605;
-constexpr std::uint32_t kBinaryFlag = 0x0001;
+// Bits of the device control block's flags word.
+constexpr std::uint32_t kBinary = 1u << 0, kOutxCtsFlow = 1u << 2, kOutxDsrFlow = 1u << 3;
+constexpr std::uint32_t kDtrControlMask = 3u << 4, kDtrControlEnable = 1u << 4;
+constexpr std::uint32_t kDsrSensitivity = 1u << 6, kOutX = 1u << 8, kInX = 1u << 9, kErrorChar = 1u << 10;
+constexpr std::uint32_t kNull = 1u << 11, kRtsControlHandshakeBit = 1u << 13, kAbortOnError = 1u << 14;
+
+// The port may come in the state another program or the driver left it in.
+// No flow control of any kind (with DSR or CTS flow on and the collector
+// asleep a write would never return; with DTR handshake the wake toggle
+// fails), no discarded or replaced bytes, and DTR driven by the wake-up
+// alone, raised while the port is open. The other bits keep the driver's values.
+constexpr std::uint32_t kClearedFlags = kOutxCtsFlow | kOutxDsrFlow | kDtrControlMask | kDsrSensitivity | kOutX |
+                                        kInX | kErrorChar | kNull | kRtsControlHandshakeBit | kAbortOnError;
+constexpr std::uint32_t kSetFlags = kBinary | kDtrControlEnable;
+
+// Every read and write returns in bounded time whatever the port was left
+// with: a read returns at once with what is queued (reads only ever ask for
+// that), a write gives up after its bytes' time plus a margin.
+constexpr CommTimeouts kTimeouts = {
+    0xFFFFFFFFu,  // read: return at once
+    0, 0,
+    2,    // write: per byte, about twice its time at 9600 baud
+    500,  // write: margin
+};
 
 constexpr char kCarriageReturn = '\r';
 
@@ -36,8 +56,15 @@ std::uint32_t TSerialPort32::BaudRateOf(std::uint8_t index) { return kBaudRates.
 bool TSerialPort32::Open() {
     if (IsOpen()) return false;
     Handle = comm_.OpenDevice("\\\\.\\" + PortName);
+    LastOpenError = IsOpen() ? 0 : comm_.LastError();
     CheckResult(!IsOpen());
-    Configure();
+    // A device that takes no line settings is no serial port the import can
+    // use (a dangling or foreign mapping): it counts as not opened.
+    if (IsOpen() && !Configure()) {
+        LastOpenError = comm_.LastError();
+        comm_.CloseDevice(Handle);
+        Handle = kInvalidCommHandle;
+    }
     return IsOpen();
 }
 
@@ -50,10 +77,12 @@ bool TSerialPort32::Configure() {
     state.Parity = kParities.at(ParityIndex);
     state.ByteSize = kByteSizes.at(ByteSizeIndex);
     state.StopBits = kStopBits.at(StopBitsIndex);
-    state.Flags = (state.Flags & ~kClearedFlags) | kBinaryFlag;
+    state.Flags = (state.Flags & ~kClearedFlags) | kSetFlags;
     bool ok = comm_.SetState(Handle, state);
     CheckResult(!ok);
-    return ok;
+    const bool bounded = comm_.SetTimeouts(Handle, kTimeouts);
+    CheckResult(!bounded);
+    return ok && bounded;
 }
 
 bool TSerialPort32::Close() {

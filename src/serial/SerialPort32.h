@@ -30,6 +30,9 @@ public:
     std::uint8_t ByteSizeIndex = 3;
     std::uint8_t StopBitsIndex = 0;
     std::unique_ptr<TComPortInfoList> Ports;
+    // Why the last Open failed (the system's error code), 0 after one that
+    // succeeded: the silent port never raises, its caller tells the user.
+    std::uint32_t LastOpenError = 0;
 
     bool IsOpen() const { return Handle != kInvalidCommHandle; }
     bool Open();
@@ -45,6 +48,8 @@ public:
     bool SendAndWait(const std::string& command, const std::string& expected, std::int32_t limitMs);
     bool LineControl(std::uint32_t function);
     static std::string ErrorText(std::int32_t code);
+    // The system's description of LastOpenError.
+    std::string LastOpenErrorText() { return comm_.ErrorDescription(LastOpenError); }
     void CheckResult(bool failed);
     TComPortInfoList& PortList();
 

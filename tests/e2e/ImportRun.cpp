@@ -167,6 +167,18 @@ std::string TargetVanishedText(int typedIn) {
            std::to_string(typedIn) + " kod(\u00f3w), pozosta\u0142e kody s\u0105 nadal w kolektorze.";
 }
 
+std::string PortUnavailableText(const std::string& portName, const std::string& reason) {
+    return "Nie mo\u017cna otworzy\u0107 portu \u201e" + portName + "\u201d: " + reason +
+           ".\\n\\nSprawd\u017a, czy stacja kolektora jest pod\u0142\u0105czona, czy wybrano w\u0142a\u015bciwy port "
+           "i czy nie zajmuje go inny program, a nast\u0119pnie pon\u00f3w import.";
+}
+
+std::string CollectorAsleepText(const std::string& portName) {
+    return "Kolektor danych na porcie \u201e" + portName +
+           "\u201d nie odpowiada.\\n\\nSprawd\u017a, czy kolektor jest w\u0142\u0105czony i dobrze w\u0142o\u017cony "
+           "do stacji oraz czy wybrano w\u0142a\u015bciwy port, a nast\u0119pnie pon\u00f3w import.";
+}
+
 std::string SummaryText(int all, int rejected) {
     return "Zaimportowano " + std::to_string(all) + " kod(\u00f3w) z czego " + std::to_string(rejected) +
            " odrzucono.";
@@ -196,9 +208,11 @@ ImportOutcome RunImport(const ImportSetup& setup) {
         std::vector<std::string> arguments{"--out", WindowsPath(codesFile), "--log", WindowsPath(logFile), "--ready",
                                            WindowsPath(readyFile)};
         if (setup.secondTargetClass) arguments.push_back("--second-class");
-        if (setup.targetClosesAfter >= 0) {
-            arguments.push_back("--close-after");
-            arguments.push_back(std::to_string(setup.targetClosesAfter));
+        for (const auto& [option, codes] : {std::pair{"--close-after", setup.targetClosesAfter},
+                                            std::pair{"--hang-after", setup.targetHangsAfter}}) {
+            if (codes < 0) continue;
+            arguments.push_back(option);
+            arguments.push_back(std::to_string(codes));
         }
         target = std::make_unique<WineProcess>(session.Program("veltra-sim.exe"), arguments);
         WaitForFile(readyFile, 30s);
@@ -222,6 +236,7 @@ ImportOutcome RunImport(const ImportSetup& setup) {
     }
     if (collector) {
         outcome.received = collector->Received();
+        outcome.collector = collector->State();
         collector->Stop();
     }
     return outcome;

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "CollectorModel.h"
+
 namespace brenvik::e2e {
 
 // One import as a user runs it: settings stored, a collector on a COM port,
@@ -11,6 +13,7 @@ struct ImportSetup {
     bool targetPresent = true;
     bool secondTargetClass = false;
     int targetClosesAfter = -1;  // the target closes its window after this many codes (-1: never)
+    int targetHangsAfter = -1;   // the target stops answering for 10 s after this many codes (-1: never)
     bool refresh = false, cut = false, ignore = false;
     int codeLength = 10;
     std::string comPort = "Kolektor danych (COM1)";  // display name kept in the settings
@@ -28,6 +31,7 @@ struct ImportOutcome {
     std::vector<std::string> codes;     // codes the target rebuilt, in order
     std::vector<std::string> keyLog;    // every key message as "wParam lParam"
     std::string received;               // bytes the collector got from Brenvik
+    CollectorState collector;           // the collector's side at the end
     std::string captionAfter;
     std::string journal;                // the text of the journal this import wrote; empty when none
     double seconds = 0;                 // from the click to the end of the import
@@ -46,5 +50,8 @@ extern const char kTargetMissingText[];
 extern const char kCollectorSilentText[];
 // The text when the target went away after `typedIn` codes.
 std::string TargetVanishedText(int typedIn);
+// The texts after the wake-up found no collector, line breaks as the driver writes them.
+std::string PortUnavailableText(const std::string& portName, const std::string& reason);
+std::string CollectorAsleepText(const std::string& portName);
 
 }  // namespace brenvik::e2e

@@ -77,7 +77,7 @@ TEST_F(GuiKeyboard, AcceleratorsSpaceArrowsAndTheDropDownActOnTheControls) {
     // "&Importuj" runs the import: no Veltra II runs, so it only says so.
     PressKeys("alt+i");
     EXPECT_EQ(RunDriver({"follow-import"}, 30s),
-              (std::vector<std::string>{"caption Information", "icon information",
+              (std::vector<std::string>{"caption Information", "icon information", "owner visible",
                                         std::string("message: ") + kTargetMissingText, "done"}));
     PressKeys("");  // back from the box, the keyboard goes where it was
     EXPECT_EQ(FocusedControl(), "pick ");

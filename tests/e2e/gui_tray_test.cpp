@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "ImportRun.h"
@@ -64,27 +65,52 @@ TEST(GuiTray, TheIconNamesTheProgramItsMenuOpensTheWindowAndThePictureShowsTheAb
     EXPECT_EQ(brenvik.Wait(20s), 0);
 }
 
-TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
-    WineSession& session = WineSession::Get();
-    ResetSettings(PortListRegistry({1}) + "[" + kSettingsKey + "]\r\n\"ComPort\"=\"" + kPortName +
-                  "\"\r\n\"Refresh\"=\"0\"\r\n\"Cut\"=\"0\"\r\n\"Ignore\"=\"0\"\r\n\r\n");
-    std::filesystem::remove(session.PortLink(1));
-    PtyPeer collector(ParseCollectorScenario("code 5901234123457\ncode 4006381333931\n"),
-                      session.PortLink(1).string());
-    auto codesFile = session.Scratch("gui-codes.txt"), readyFile = session.Scratch("gui-target-ready");
-    std::filesystem::remove(codesFile);
-    std::filesystem::remove(readyFile);
-    WineProcess target(session.Program("veltra-sim.exe"),
-                       {"--out", WindowsPath(codesFile), "--ready", WindowsPath(readyFile)});
-    for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(std::filesystem::exists(readyFile));
+// The stored settings, a collector on COM1 and Veltra II running, for imports
+// started from the tray menu.
+class TrayImportScene {
+public:
+    TrayImportScene(const std::string& scenario, bool refresh)
+        : session_(WineSession::Get()), codesFile_(session_.Scratch("gui-codes.txt")) {
+        ResetSettings(PortListRegistry({1}) + "[" + kSettingsKey + "]\r\n\"ComPort\"=\"" + kPortName +
+                      "\"\r\n\"Refresh\"=\"" + (refresh ? "1" : "0") +
+                      "\"\r\n\"Cut\"=\"0\"\r\n\"Ignore\"=\"0\"\r\n\r\n");
+        std::filesystem::remove(session_.PortLink(1));
+        collector_.emplace(ParseCollectorScenario(scenario), session_.PortLink(1).string());
+        auto readyFile = session_.Scratch("gui-target-ready");
+        std::filesystem::remove(codesFile_);
+        std::filesystem::remove(readyFile);
+        target_.emplace(session_.Program("veltra-sim.exe"),
+                        std::vector<std::string>{"--out", WindowsPath(codesFile_), "--ready", WindowsPath(readyFile)});
+        for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(std::filesystem::exists(readyFile));
+    }
 
-    WineProcess brenvik(session.Program("Brenvik.exe"), {"/tray"});
+    PtyPeer& Collector() { return *collector_; }
+    // Veltra II closed, and the codes it received.
+    std::vector<std::string> TypedIn() {
+        RunDriver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
+        target_->Wait(20s);
+        collector_->Stop();
+        return FileLines(codesFile_);
+    }
+
+private:
+    WineSession& session_;
+    std::filesystem::path codesFile_;
+    std::optional<PtyPeer> collector_;
+    std::optional<WineProcess> target_;
+};
+
+// Started from the tray, the import's box belongs to Brenvik's window, shown
+// for it, not to the hidden tray window.
+TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
+    TrayImportScene scene("code 5901234123457\ncode 4006381333931\n", false);
+    WineProcess brenvik(WineSession::Get().Program("Brenvik.exe"), {"/tray"});
     ASSERT_FALSE(ReadWindowState(1s).visible);
     RightClickTrayIcon();
     ChoosePopupItem('i');  // "&Importuj kody"
     auto lines = RunDriver({"follow-import"}, 60s);
-    EXPECT_EQ(lines, (std::vector<std::string>{"caption Information", "icon information",
+    EXPECT_EQ(lines, (std::vector<std::string>{"caption Information", "icon information", "owner visible",
                                                "message: " + SummaryText(2, 0), "done"}));
 
     RightClickTrayIcon();
@@ -94,11 +120,35 @@ TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
     EXPECT_EQ(saved["ComPort"], (RegistryValue{"REG_SZ", kPortName}));
     EXPECT_EQ(saved["Cut"], (RegistryValue{"REG_SZ", "0"}));
     EXPECT_EQ(saved["CodeLen"], (RegistryValue{"REG_DWORD", "0xa"}));
+    EXPECT_EQ(scene.TypedIn(), (std::vector<std::string>{"5901234123457", "4006381333931"}));
+}
 
-    RunDriver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
-    target.Wait(20s);
-    EXPECT_EQ(FileLines(codesFile), (std::vector<std::string>{"5901234123457", "4006381333931"}));
-    collector.Stop();
+// "Zamknij" while an import runs: the import stops at a code boundary with the
+// refresh switched back on, the messages are pumped all along, the user is
+// told, the codes not typed in stay in the collector, and the program ends
+// with its settings written.
+TEST(GuiTray, CloseDuringAnImportStopsItFirstAndTellsTheUser) {
+    TrayImportScene scene("codes-from-seq 3000 13\n", true);
+    WineProcess brenvik(WineSession::Get().Program("Brenvik.exe"), {"/tray"});
+    ASSERT_FALSE(ReadWindowState(1s).visible);
+    RightClickTrayIcon();
+    ChoosePopupItem('i');  // "&Importuj kody"
+    for (int i = 0; i < 600 && scene.Collector().State().acksReceived < 5; ++i) std::this_thread::sleep_for(50ms);
+    RightClickTrayIcon();
+    ChoosePopupItem('z');  // "&Zamknij"
+    auto lines = RunDriver({"follow-import"}, 60s);
+    ASSERT_GE(lines.size(), 4u);
+    const std::string stopped = "message: Import przerwano, poniewa\u017c Brenvik jest zamykany. Wprowadzono ";
+    EXPECT_EQ(lines[3].rfind(stopped, 0), 0u) << lines[3];
+    EXPECT_EQ(brenvik.Wait(20s), 0);
+    EXPECT_EQ(ReadSettings()["CodeLen"], (RegistryValue{"REG_DWORD", "0xa"}));
+
+    const std::size_t acknowledged = scene.Collector().State().acksReceived;
+    std::vector<std::string> typedIn = scene.TypedIn();
+    EXPECT_LT(acknowledged, 3000u);
+    ASSERT_EQ(typedIn.size(), acknowledged + 2);  // with "-1" and "-2"
+    EXPECT_EQ(typedIn.back(), "-2");
+    EXPECT_NE(lines[3].find("Wprowadzono " + std::to_string(acknowledged) + " kod"), std::string::npos) << lines[3];
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ TEST(ImportEdgeCases, LongCodesLowerCaseOverAndEmptyLines) {
 }
 
 // Veltra II closed after its k-th code: the collector gets k acknowledgements
-// (k + 1 if the window went while that line was typed), no code is counted
-// that Veltra II did not receive, and the closing "-2" is not sent.
+// and keeps the line it sent next, no code is counted that Veltra II did not
+// receive, and the closing "-2" is not sent.
 TEST(ImportEdgeCases, TargetClosedMidImportLeavesTheRestInTheCollector) {
     ImportSetup setup;
     setup.refresh = true;
@@ -122,13 +122,31 @@ TEST(ImportEdgeCases, TargetClosedMidImportLeavesTheRestInTheCollector) {
     ImportOutcome outcome = RunImport(setup);
     ASSERT_EQ(outcome.codes.size(), 4u);
     EXPECT_EQ(outcome.codes.front(), "-1");
-    size_t acks = 0;
-    for (size_t at = outcome.received.find("ACK\r"); at != std::string::npos; at = outcome.received.find("ACK\r", at + 1))
-        ++acks;
-    EXPECT_TRUE(acks == 3 || acks == 4) << acks;
+    // Acknowledged are exactly the codes Veltra II took: the collector still holds the rest.
+    EXPECT_EQ(outcome.collector.acksReceived, 3u);
+    EXPECT_EQ(outcome.collector.linesSent, 4u);
+    EXPECT_FALSE(outcome.collector.finished);
     EXPECT_EQ(outcome.messages, std::vector<std::string>{TargetVanishedText(3)});
     EXPECT_EQ(outcome.captionAfter, "Brenvik");
     EXPECT_TRUE(outcome.finished);
+}
+
+// Veltra II hangs while a code is typed: Brenvik gives up on it within
+// seconds instead of freezing with it, that code's line stays unacknowledged
+// in the collector with everything after it, and the user is told.
+TEST(ImportEdgeCases, HungTargetIsGivenUpAtOnceAndTheCodeStaysInTheCollector) {
+    ImportSetup setup;
+    setup.targetHangsAfter = 3;
+    setup.scenario = CodesScenario({"5901234123457", "4006381333931", "9780201379624", "5012345678900",
+                                    "7622210449283", "8710398503137"});
+    ImportOutcome outcome = RunImport(setup);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{TargetVanishedText(3)});
+    EXPECT_LT(outcome.seconds, 8.0);
+    EXPECT_EQ(outcome.collector.acksReceived, 3u);
+    EXPECT_EQ(outcome.collector.linesSent, 4u);
+    EXPECT_EQ(outcome.journal.substr(outcome.journal.find("received 4")),
+              "received 4: 5012345678900\r\nnot delivered 4: 5012345678900\r\nend: 4 received, 3 fed, 0 rejected\r\n");
+    EXPECT_EQ(outcome.codes, (Codes{"5901234123457", "4006381333931", "9780201379624"}));
 }
 
 TEST(ImportEdgeCases, UnansweredDataRequestFeedsNoClosingRefresh) {
@@ -148,32 +166,42 @@ TEST(ImportEdgeCases, CollectorFallingSilentEndsWithTheCountsSoFar) {
     EXPECT_EQ(outcome.messages, std::vector<std::string>{SummaryText(3, 0)});
 }
 
-TEST(ImportBadInput, UnknownPortNameEndsSilentlyWithoutSendingAnything) {
+// After the fifty wake-up attempts the user learns which it was: a port that
+// is not installed, one whose device could not be opened (with the system's
+// reason), or a collector that did not answer.
+TEST(ImportBadInput, UnknownPortNameIsReportedWithoutSendingAnything) {
     ImportSetup setup;
     setup.comPort = "Nie ma takiego portu";
     setup.scenario = "code 1234567890\n";
     ImportOutcome outcome = RunImport(setup);
-    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{PortUnavailableText(
+                                    "Nie ma takiego portu", "nie ma go na li\u015bcie port\u00f3w szeregowych tego komputera")});
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(outcome.received, "");
     EXPECT_TRUE(outcome.codes.empty());
 }
 
-TEST(ImportBadInput, MissingDeviceEndsSilently) {
+TEST(ImportBadInput, MissingDeviceIsReportedWithTheSystemsReason) {
     ImportSetup setup;
     setup.comPort = "Kolektor danych (COM7)";  // installed, but its device is gone
     setup.portNumber = 7;
     ImportOutcome outcome = RunImport(setup);
-    EXPECT_TRUE(outcome.messages.empty());
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    const std::string& message = outcome.messages[0];
+    const std::string opening = "Nie mo\u017cna otworzy\u0107 portu \u201eKolektor danych (COM7)\u201d: ";
+    ASSERT_EQ(message.rfind(opening, 0), 0u) << message;
+    const std::string reason = message.substr(opening.size(), message.find(".\\n") - opening.size());
+    EXPECT_FALSE(reason.empty()) << message;
+    EXPECT_EQ(message, PortUnavailableText("Kolektor danych (COM7)", reason));
     EXPECT_TRUE(outcome.finished);
     EXPECT_TRUE(outcome.codes.empty());
 }
 
-TEST(ImportBadInput, CollectorThatNeverWakesGivesUpAfterFiftyAttempts) {
+TEST(ImportBadInput, CollectorThatNeverWakesIsReportedAfterFiftyAttempts) {
     ImportSetup setup;
     setup.scenario = "never-wake\ncode 1234567890\n";
     ImportOutcome outcome = RunImport(setup);
-    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{CollectorAsleepText("Kolektor danych (COM1)")});
     EXPECT_TRUE(outcome.finished);
     EXPECT_EQ(std::count(outcome.received.begin(), outcome.received.end(), '\x0f'), 50);
     EXPECT_GE(outcome.seconds, 4.5);

@@ -23,6 +23,7 @@ public:
     Peer peer;
     CommState deviceState{};          // what GetState reports
     std::vector<CommState> applied;   // every SetState
+    std::vector<CommTimeouts> timeouts;  // every SetTimeouts
     std::vector<std::string> openedPaths;
     std::vector<std::uint32_t> escapes;
     std::string written;
@@ -60,6 +61,10 @@ public:
         applied.push_back(state);
         return !failSetState;
     }
+    bool SetTimeouts(CommHandle, const CommTimeouts& limits) override {
+        timeouts.push_back(limits);
+        return true;
+    }
     bool ClearError(CommHandle, std::uint32_t& errors, std::uint32_t& bytesInQueue) override {
         Deliver();
         errors = 0;
@@ -90,6 +95,7 @@ public:
     std::uint32_t TickCount() override { return now++; }
     void Sleep(std::uint32_t milliseconds) override { now += milliseconds; }
     std::uint32_t LastError() override { return lastError; }
+    std::string ErrorDescription(std::uint32_t code) override { return "system error " + std::to_string(code); }
 
 private:
     void Deliver() {

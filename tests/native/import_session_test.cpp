@@ -7,6 +7,7 @@
 #include "FakeRegistry.h"
 #include "app/ImportSession.h"
 #include "app/Texts.h"
+#include "base/Text.h"
 
 namespace brenvik {
 namespace {
@@ -26,14 +27,17 @@ public:
     FakeCommApi* clock = nullptr;
     // The target closes once it has handled this many messages (-1: never).
     int closesAfterMessages = -1;
+    // From then on the system refuses every message (the target runs elevated).
+    int refusesAfterMessages = -1;
     int handled = 0;
 
     WindowHandle FindByClass(const std::string& className) override {
         searched.push_back(className);
         return className == presentClass ? kTargetWindow : 0;
     }
-    bool Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
-        if (!Exists(window)) return false;
+    Delivery Send(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        if (!Exists(window)) return Delivery::NotAnswered;
+        if (refusesAfterMessages >= 0 && handled >= refusesAfterMessages) return Delivery::Refused;
         ++handled;
         foreignMessage |= window != kTargetWindow || message != 1034 || wParam > 255;
         if (wParam == 13 && lParam == 1) {
@@ -43,7 +47,7 @@ public:
             foreignMessage |= lParam != 0;
             current.push_back(static_cast<char>(wParam));
         }
-        return true;
+        return Delivery::Handled;
     }
     bool Exists(WindowHandle) override { return closesAfterMessages < 0 || handled < closesAfterMessages; }
     void Sleep(std::uint32_t milliseconds) override { clock->Sleep(milliseconds); }
@@ -144,7 +148,8 @@ TEST_F(ImportSessionTest, TargetClosedMidTransferStopsWithTheRestLeftInTheCollec
     EXPECT_EQ(host.messages, std::vector<std::string>{vanished});
     EXPECT_EQ(host.captions.back(), "Brenvik");
 
-    // Gone while a code was being typed: that line was acknowledged, the code is not counted.
+    // Gone while a code was being typed: the code is not counted and its line
+    // is not acknowledged, so the collector still holds it.
     RecordingTarget closing;
     closing.clock = &comm;
     ScriptedHost typing;
@@ -154,7 +159,7 @@ TEST_F(ImportSessionTest, TargetClosedMidTransferStopsWithTheRestLeftInTheCollec
     ASSERT_TRUE(during.Run());
     EXPECT_EQ(closing.codes, (std::vector<std::string>{"5901234123457"}));
     EXPECT_EQ(closing.current, "40063");
-    EXPECT_EQ(model->State().acksReceived, 2u);
+    EXPECT_EQ(model->State().acksReceived, 1u);
     ASSERT_EQ(typing.messages.size(), 1u);
     EXPECT_NE(typing.messages[0].find("Wprowadzono 1 kod"), std::string::npos);
 }
@@ -163,7 +168,8 @@ TEST_F(ImportSessionTest, JournalRecordsEveryLineBeforeItsAcknowledgementAndWhat
     Collector("code 5901234123457\ncode 123\ncode 40063813339310\n");
     host.ignore = host.cut = true;
     host.codeLength = 13;
-    // Each "received" line is written while the collector still waits for its ACK.
+    // Each line is written while the collector still waits for its ACK, and
+    // what became of it before the ACK goes out.
     std::vector<std::size_t> acksWhenReceived;
     host.onJournalAppend = [&] { acksWhenReceived.push_back(model->State().acksReceived); };
     ASSERT_TRUE(session.Run());
@@ -176,7 +182,7 @@ TEST_F(ImportSessionTest, JournalRecordsEveryLineBeforeItsAcknowledgementAndWhat
               "received 3: 40063813339310\r\n"
               "fed 3: 4006381333931\r\n"
               "end: 3 received, 2 fed, 1 rejected\r\n");
-    EXPECT_EQ(acksWhenReceived, (std::vector<std::size_t>{0, 0, 1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(acksWhenReceived, (std::vector<std::size_t>{0, 0, 0, 1, 1, 2, 2, 3}));
     EXPECT_TRUE(host.journalFailures.empty());
 
     // Gone while a code was typed: the journal says so.
@@ -189,6 +195,51 @@ TEST_F(ImportSessionTest, JournalRecordsEveryLineBeforeItsAcknowledgementAndWhat
     ASSERT_TRUE(during.Run());
     EXPECT_NE(closedHost.journal.find("\r\nnot delivered 1: 5901234123457\r\nend: 1 received, 0 fed, 0 rejected\r\n"),
               std::string::npos);
+    EXPECT_EQ(model->State().acksReceived, 0u);
+}
+
+// Veltra II running elevated: Windows refuses the messages of a normal
+// Brenvik. The user is told that, not that it closed; the refused code stays
+// in the collector with everything after it.
+TEST_F(ImportSessionTest, ElevatedTargetGetsItsOwnMessageAndKeepsTheCodeInTheCollector) {
+    Collector("code 5901234123457\ncode 4006381333931\ncode 9780201379624\n");
+    target.refusesAfterMessages = 14 + 3;  // refused in the middle of the second code
+    ASSERT_TRUE(session.Run());
+    EXPECT_EQ(target.codes, std::vector<std::string>{"5901234123457"});
+    EXPECT_EQ(model->State().acksReceived, 1u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{FormatInts(LoadText(kTextTargetRefuses), {1})});
+    EXPECT_NE(host.messages[0].find("administratora"), std::string::npos);
+    EXPECT_NE(host.journal.find("not delivered 2: 4006381333931\r\n"), std::string::npos);
+    EXPECT_EQ(host.captions.back(), "Brenvik");
+    EXPECT_FALSE(port.IsOpen());
+}
+
+// The program is closing while the import runs: the import ends at the next
+// code boundary with the refresh switched back on, the rest stays in the
+// collector, and the user is told; while waking the collector it ends there.
+TEST_F(ImportSessionTest, StopRequestEndsAtACodeBoundaryAndTellsTheUser) {
+    Collector("repeat 5 code 1234567890\n");
+    host.refresh = true;
+    host.onPump = [&] {
+        if (host.captions.size() == 2) session.RequestStop();
+    };
+    ASSERT_TRUE(session.Run());
+    EXPECT_EQ(target.codes, (std::vector<std::string>{"-1", "1234567890", "1234567890", "-2"}));
+    EXPECT_EQ(model->State().acksReceived, 2u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{FormatInts(LoadText(kTextImportStopped), {2})});
+    EXPECT_NE(host.journal.find("end: 2 received, 2 fed, 0 rejected\r\n"), std::string::npos);
+    EXPECT_FALSE(port.IsOpen());
+
+    // A stop asked outside an import does not stop the next one.
+    session.RequestStop();
+    ScriptedHost waking;
+    ImportSession asleep{port, waking, target};
+    waking.onPump = [&] { asleep.RequestStop(); };
+    Collector("never-wake\n");
+    ASSERT_TRUE(asleep.Run());
+    EXPECT_EQ(waking.pumps, 1);
+    EXPECT_EQ(waking.messages, std::vector<std::string>{FormatInts(LoadText(kTextImportStopped), {0})});
+    EXPECT_FALSE(port.IsOpen());
 }
 
 TEST_F(ImportSessionTest, JournalThatCannotBeWrittenIsReportedOnceAndTheImportGoesOn) {
@@ -345,11 +396,14 @@ TEST_F(ImportSessionTest, SilenceMidTransferEndsWithTheCountsSoFar) {
     EXPECT_EQ(host.messages, std::vector<std::string>{Summary(3, 0)});
 }
 
-TEST_F(ImportSessionTest, SilentCollectorEndsAfterFiftyAttemptsWithoutAMessage) {
+// After its fifty attempts the import says which it was: the collector on an
+// open port did not answer, or the port could not be opened, and why.
+TEST_F(ImportSessionTest, SilentCollectorIsReportedAfterFiftyAttempts) {
     Collector("never-wake\ncode 1\n");
     std::uint32_t start = comm.now;
     session.Run();
-    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.messages, std::vector<std::string>{FormatTexts(LoadText(kTextCollectorAsleep), {"Kolektor (COM3)"})});
+    EXPECT_EQ(host.messages[0].rfind("Kolektor danych na porcie \x84Kolektor (COM3)\x94 nie odpowiada.\n", 0), 0u);
     EXPECT_TRUE(target.codes.empty());
     EXPECT_EQ(host.pumps, 50);
     EXPECT_GE(comm.now - start, 5000u);
@@ -357,15 +411,28 @@ TEST_F(ImportSessionTest, SilentCollectorEndsAfterFiftyAttemptsWithoutAMessage) 
     EXPECT_FALSE(port.IsOpen());
 }
 
-TEST_F(ImportSessionTest, UnopenablePortEndsSilentlyWithoutWriting) {
+TEST_F(ImportSessionTest, UnopenablePortIsReportedWithItsNameAndReason) {
     host.portName = "Not a port";
     comm.failOpen = true;  // what Windows does with the empty device name
     Collector("code 1\n");
     session.Run();
     EXPECT_EQ(comm.openedPaths, std::vector<std::string>{"\\\\.\\"});
     EXPECT_TRUE(comm.written.empty());
-    EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.pumps, 50);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].substr(0, host.messages[0].find(".\n")),
+              "Nie mo\xbfna otworzy\xe6 portu \x84Not a port\x94: nie ma go na li\x9c" "cie port\xf3w szeregowych tego "
+              "komputera");
+
+    // An installed port whose device is missing or held by another program:
+    // the system's own words for the open's error.
+    ScriptedHost held;
+    ImportSession busy{port, held, target};
+    comm.lastError = 5;
+    busy.Run();
+    ASSERT_EQ(held.messages.size(), 1u);
+    EXPECT_EQ(held.messages[0].substr(0, held.messages[0].find(".\n")),
+              "Nie mo\xbfna otworzy\xe6 portu \x84Kolektor (COM3)\x94: system error 5");
 }
 
 TEST_F(ImportSessionTest, BinaryBytesAreFedUnchanged) {

@@ -30,7 +30,7 @@ TEST_F(SerialPortTest, OpenConfiguresLineAndOnlyOnce) {
     EXPECT_EQ(state.ByteSize, 8);
     EXPECT_EQ(state.Parity, 0);
     EXPECT_EQ(state.StopBits, 0);
-    EXPECT_EQ(state.Flags, (0xFFFFFFFFu & ~0x6605u) | 1u);  // the five bits go, fBinary stays
+    EXPECT_EQ(state.Flags, (0xFFFFFFFFu & ~0x6F7Cu) | 0x11u);  // no flow control, fBinary, DTR enabled
     EXPECT_EQ(state.XonLim, 77);                     // untouched fields keep the device's values
 
     comm.deviceState.Flags = 0;
@@ -39,6 +39,52 @@ TEST_F(SerialPortTest, OpenConfiguresLineAndOnlyOnce) {
     EXPECT_TRUE(port.Close());
     EXPECT_TRUE(port.Close());  // closing a closed port succeeds
     EXPECT_EQ(comm.openHandles, 0);
+}
+
+// Another program left the port with every kind of flow control on, DTR
+// handshake and null stripping: the import must neither hang on a write nor
+// lose its wake toggle or a byte, so all of it goes, and every read and write
+// is bounded in time.
+TEST_F(SerialPortTest, PortLeftInAnotherProgramsStateIsTakenBackToPlainBoundedLines) {
+    constexpr std::uint32_t kCtsFlow = 1u << 2, kDsrFlow = 1u << 3, kDtrHandshake = 2u << 4, kDsrSensitivity = 1u << 6,
+                            kTxContinueOnXoff = 1u << 7, kOutX = 1u << 8, kInX = 1u << 9, kNull = 1u << 11,
+                            kRtsToggle = 3u << 12;
+    comm.deviceState.Flags = kCtsFlow | kDsrFlow | kDtrHandshake | kDsrSensitivity | kTxContinueOnXoff | kOutX | kInX |
+                             kNull | kRtsToggle;
+    ASSERT_TRUE(port.Open());
+    port.SetBaudIndex(TSerialPort32::kBaud38400);
+    ASSERT_EQ(comm.applied.size(), 2u);
+    for (const CommState& state : comm.applied) {
+        EXPECT_EQ(state.Flags & (kCtsFlow | kDsrFlow | kDsrSensitivity | kOutX | kInX | kNull), 0u);
+        EXPECT_EQ(state.Flags & (3u << 4), 1u << 4);     // DTR enabled, not handshake: the wake toggle works
+        EXPECT_EQ(state.Flags & (3u << 12), 1u << 12);   // RTS enabled, as the toggle left it
+        EXPECT_EQ(state.Flags & (1u | kTxContinueOnXoff), 1u | kTxContinueOnXoff);
+    }
+    // Set with every configuration: reads never wait, writes give up.
+    ASSERT_EQ(comm.timeouts.size(), 2u);
+    for (const CommTimeouts& limits : comm.timeouts) {
+        EXPECT_EQ(limits.ReadIntervalTimeout, 0xFFFFFFFFu);
+        EXPECT_EQ(limits.ReadTotalTimeoutMultiplier, 0u);
+        EXPECT_EQ(limits.ReadTotalTimeoutConstant, 0u);
+        EXPECT_GT(limits.WriteTotalTimeoutMultiplier + limits.WriteTotalTimeoutConstant, 0u);
+        EXPECT_LE(limits.WriteTotalTimeoutConstant, 1000u);
+    }
+}
+
+// Windows opens some names that lead to no usable serial port (a dangling
+// or foreign device mapping), which then takes no line settings: the port
+// stays closed and keeps the reason, as for a device that would not open.
+TEST_F(SerialPortTest, DeviceThatTakesNoLineSettingsCountsAsNotOpened) {
+    comm.failSetState = true;
+    comm.lastError = 87;
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(comm.openHandles, 0);
+    EXPECT_EQ(port.LastOpenError, 87u);
+    EXPECT_EQ(port.LastOpenErrorText(), "system error 87");
+    comm.failSetState = false;
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(port.LastOpenError, 0u);
 }
 
 TEST_F(SerialPortTest, BaudChangeReconfiguresOnlyWhenIndexDiffers) {

@@ -71,6 +71,14 @@ TEST_F(SerialPortWineTest, ConfiguresTheDeviceSpeed) {
     port.SetBaudIndex(TSerialPort32::kBaud38400);
     ASSERT_TRUE(GetCommState(DeviceOf(port), &dcb));
     EXPECT_EQ(dcb.BaudRate, 38400u);
+    EXPECT_EQ(dcb.fDtrControl, static_cast<DWORD>(DTR_CONTROL_ENABLE));
+    EXPECT_FALSE(dcb.fOutxDsrFlow || dcb.fOutxCtsFlow || dcb.fOutX || dcb.fInX);
+    // The driver keeps the limits: reads return at once, writes give up.
+    COMMTIMEOUTS limits{};
+    ASSERT_TRUE(GetCommTimeouts(DeviceOf(port), &limits));
+    EXPECT_EQ(limits.ReadIntervalTimeout, MAXDWORD);
+    EXPECT_EQ(limits.ReadTotalTimeoutConstant, 0u);
+    EXPECT_GT(limits.WriteTotalTimeoutConstant, 0u);
 }
 
 TEST_F(SerialPortWineTest, BytesCrossTheLineUnchanged) {
@@ -105,15 +113,17 @@ TEST_F(SerialPortWineTest, SendAndWaitSeesTheAnswer) {
 }
 
 // Real Windows refuses to open a missing device; Wine opens the dangling
-// mapping but then fails every operation. Either way nothing is sent, nothing
-// is read, and only a non-silent port complains.
+// mapping, which then takes no line settings. Either way the port stays
+// closed with the system's reason, nothing is sent, nothing is read, and
+// only a non-silent port complains.
 TEST(SerialPortWineMissingDevice, NothingPassesAndOnlyANonSilentPortRaises) {
     auto registry = OpenRegistryReader(HKEY_LOCAL_MACHINE);
     for (const char* name : {"COM7", ""}) {
         SCOPED_TRACE(name);
         TSerialPort32 port{SystemCommApi(), *registry};
         port.SetPortName(name);
-        port.Open();
+        EXPECT_FALSE(port.Open());
+        EXPECT_NE(port.LastOpenError, 0u);
         EXPECT_FALSE(port.WriteText("x"));
         EXPECT_EQ(port.ReadAll(), "");
         EXPECT_EQ(port.ReadLine(10), "");

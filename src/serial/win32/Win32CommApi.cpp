@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "platform/Cp1250.h"
+
 namespace brenvik {
 namespace {
 
 static_assert(sizeof(DCB) == sizeof(CommState), "CommState must mirror DCB");
+static_assert(sizeof(COMMTIMEOUTS) == sizeof(CommTimeouts), "CommTimeouts must mirror COMMTIMEOUTS");
 
 // Kernel handles carry 32 significant bits and sign-extend on 64-bit Windows,
 // so INVALID_HANDLE_VALUE survives the round trip.
@@ -38,6 +41,11 @@ public:
         std::memcpy(&dcb, &state, sizeof dcb);
         return SetCommState(AsHandle(handle), &dcb) != FALSE;
     }
+    bool SetTimeouts(CommHandle handle, const CommTimeouts& timeouts) override {
+        COMMTIMEOUTS limits;
+        std::memcpy(&limits, &timeouts, sizeof limits);
+        return SetCommTimeouts(AsHandle(handle), &limits) != FALSE;
+    }
     bool ClearError(CommHandle handle, std::uint32_t& errors, std::uint32_t& bytesInQueue) override {
         DWORD flags = 0;
         COMSTAT status{};
@@ -64,6 +72,18 @@ public:
     std::uint32_t TickCount() override { return GetTickCount(); }
     void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
     std::uint32_t LastError() override { return GetLastError(); }
+    std::string ErrorDescription(std::uint32_t code) override {
+        wchar_t* text = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+            0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        std::wstring description(text ? text : L"", length);
+        LocalFree(text);
+        while (!description.empty() && (description.back() == L'\n' || description.back() == L'\r' ||
+                                        description.back() == L' ' || description.back() == L'.'))
+            description.pop_back();
+        return description.empty() ? "b\xb3\xb9" "d " + std::to_string(code) : Cp1250FromWide(description);
+    }
 };
 
 }  // namespace

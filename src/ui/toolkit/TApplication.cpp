@@ -190,7 +190,12 @@ void TApplication::ControlDestroyed(TControl* control) {
 }
 
 int TApplication::MessageBox(const std::string& text, UINT flags) {
+    // Owned by a window the user can see: a box owned by a hidden window has
+    // no taskbar button and may open behind other programs.
     HWND owner = GetActiveWindow();
+    if (!IsWindowVisible(owner))
+        owner = mainForm_ && mainForm_->HandleAllocated() && IsWindowVisible(mainForm_->Handle()) ? mainForm_->Handle()
+                                                                                                  : nullptr;
     return MessageBoxW(owner, WideFromCp1250(text).c_str(), L"Information", flags);
 }
 
