@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace brenvik {
 namespace {
