@@ -1,5 +1,7 @@
 #include "crash/dialog/DialogRows.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "crash/report/ReportFormat.h"
 
@@ -48,6 +50,21 @@ std::vector<TCallStackRow> CallStackRows(const TCrashStackList& stack, const std
                      entry.ProcedureName,
                      entry.Line != 0 ? std::to_string(entry.Line) : std::string()};
         row.Image = entry.Kind == dkSourceLine ? liSource : ModuleKindImage(entry.Module);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<TCallStackRow> CallPageRows(const TCrashStackList& chain, const TCrashStackList& stack,
+                                        const std::string& programFileName) {
+    std::vector<TCallStackRow> rows = CallStackRows(chain, programFileName);
+    for (TCallStackRow& row : rows) row.Image = liChain;
+    const std::size_t chainRows = rows.size();
+    for (TCallStackRow& row : CallStackRows(stack, programFileName)) {
+        const auto inChain = std::find_if(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(chainRows),
+                                          [&row](const TCallStackRow& c) { return c.Cells[0] == row.Cells[0]; });
+        if (inChain != rows.begin() + static_cast<std::ptrdiff_t>(chainRows)) continue;
+        row.Secondary = true;
         rows.push_back(std::move(row));
     }
     return rows;

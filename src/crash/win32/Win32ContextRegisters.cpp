@@ -45,11 +45,15 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
     context.Ebp = frame;
 }
 
-// Called from a function with a frame, RtlCaptureContext gives that
-// function's caller: here, exactly the caller of this function.
-__attribute__((noinline, optimize("no-omit-frame-pointer"))) void CaptureCallerContext(CONTEXT& context) {
+// RtlCaptureContext reads the frame chain to find its caller's caller; how
+// far up that leads depends on which frames kept a frame pointer, so the
+// instruction, stack and frame pointers are taken from this function's own
+// frame, which __builtin_frame_address makes sure it has.
+__attribute__((noinline)) void CaptureCallerContext(CONTEXT& context) {
     RtlCaptureContext(&context);
-    asm volatile("" ::: "memory");  // a call, never a tail jump: this frame must exist
+    auto* const* frame = static_cast<void* const*>(__builtin_frame_address(0));
+    SetContextAddresses(context, reinterpret_cast<CrashAddress>(frame[1]), reinterpret_cast<CrashAddress>(frame + 2),
+                        reinterpret_cast<CrashAddress>(frame[0]));
 }
 
 #endif
