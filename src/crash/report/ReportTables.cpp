@@ -62,10 +62,12 @@ Row StackTitles(const TCrashModuleOptions& options) {
             options.GetText(50), options.GetText(51), options.GetText(52)};
 }
 
-std::vector<Row> StackRows(const TCrashStackList& stack, int addressDigits) {
+// The scan shows entries named at least by a procedure; the chain shows
+// every frame it vouched for, those known only by their module too.
+std::vector<Row> StackRows(const TCrashStackList& stack, int addressDigits, bool everyEntry = false) {
     std::vector<Row> rows;
     for (const TCrashDebugInfo& entry : stack) {
-        if (!ShownInStack(entry)) continue;
+        if (!everyEntry && !ShownInStack(entry)) continue;
         rows.push_back({HexText(entry.Address, addressDigits),
                         entry.Module ? ExtractFileName(entry.Module->FileName) : "", entry.UnitName, entry.ClassName,
                         entry.ProcedureName, entry.Line != 0 ? std::to_string(entry.Line) : ""});
@@ -83,7 +85,7 @@ std::string CallStackText(const TCrashStackList& stack, const TCrashModuleOption
 std::string CallChainText(const TCrashStackList& chain, const TCrashStackList& stack,
                           const TCrashModuleOptions& options, int addressDigits) {
     const Row titles = StackTitles(options);
-    std::vector<Row> rows = StackRows(chain, addressDigits);
+    std::vector<Row> rows = StackRows(chain, addressDigits, true);
     // Its columns are at least those of the scan's table below it, so the
     // two line up wherever the chain's own cells allow.
     Widths widths = ColumnWidths(titles, rows, static_cast<std::size_t>(addressDigits));

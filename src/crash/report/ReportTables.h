@@ -13,7 +13,7 @@ std::string CallStackText(const TCrashStackList& stack, const TCrashModuleOption
 // The call chain's caption: the report's own word, not one of the configurable texts.
 inline constexpr char kCallChainCaption[] = "Call Chain";
 
-// The call chain's block: laid out like the call-stack block (its titles,
+// The call chain's block, every frame of it: laid out like the call-stack block (its titles,
 // its row format, columns at least as wide as the call-stack block's own).
 std::string CallChainText(const TCrashStackList& chain, const TCrashStackList& stack,
                           const TCrashModuleOptions& options, int addressDigits = kAddressDigits);

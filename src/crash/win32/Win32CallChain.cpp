@@ -13,6 +13,8 @@ namespace {
 #if !defined(__x86_64__)
 
 const char kFrameSectionName[] = ".eh_frame";
+// A stripped image has no string table: its linker cuts the name to eight bytes.
+const char kShortFrameSectionName[] = ".eh_fram";
 
 // A long section name, from the string table at the end of the module's file:
 // the loader does not map that table.
@@ -54,7 +56,7 @@ private:
             const auto longName = LongNameOffset(section.Name);
             const std::string name =
                 longName ? LongSectionName(module.FileName, image->StringTableOffset + *longName) : section.Name;
-            if (name != kFrameSectionName) continue;
+            if (name != kFrameSectionName && name != kShortFrameSectionName) continue;
             std::vector<std::uint8_t> bytes(section.Size);
             if (!memory_.Read(section.Address, bytes.data(), bytes.size())) return nullptr;
             return std::make_unique<CallFrameTable>(std::move(bytes), section.Address);
