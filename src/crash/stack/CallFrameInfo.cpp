@@ -122,10 +122,13 @@ public:
     void KeepInitial(const TFrameRule& rule) { initial_ = rule; }
 
 private:
+    // Offsets wrap like the addresses they are added to; damaged records
+    // may hold any value.
     std::int64_t Factored(std::uint64_t value) const {
-        return static_cast<std::int64_t>(value) * common_.DataAlignment;
+        return static_cast<std::int64_t>(value * static_cast<std::uint64_t>(common_.DataAlignment));
     }
-    std::int64_t Factored(std::int64_t value) const { return value * common_.DataAlignment; }
+    std::int64_t Factored(std::int64_t value) const { return Factored(static_cast<std::uint64_t>(value)); }
+    std::int64_t NegativeFactored(std::uint64_t value) const { return Factored(0 - value); }
 
     static void SetRule(TFrameRule& rule, std::uint64_t reg, TRegisterRule::TKind kind, std::int64_t offset = 0,
                         std::uint8_t other = 0, TExpressionBytes expression = {}) {
@@ -219,7 +222,7 @@ private:
             case 0x2E: reader.Unsigned(); return true;  // GNU_args_size
             case 0x2F: {                                // GNU_negative_offset_extended
                 const std::uint64_t reg = reader.Unsigned();
-                SetRule(rule, reg, TRegisterRule::AtCfaOffset, -Factored(reader.Unsigned()));
+                SetRule(rule, reg, TRegisterRule::AtCfaOffset, NegativeFactored(reader.Unsigned()));
                 return true;
             }
             default: return false;
