@@ -44,6 +44,7 @@ __attribute__((noinline)) void ReportFromHere(Win32ModulesList& modules, Measure
     CONTEXT context{};
     CaptureCallerContext(context);
     const TCrashRegisters registers = RegistersFromContext(context);
+    StepBackIntoCall(context);
     Win32SystemInfo system;
     Win32ProcessMemory memory;
     TCrashModuleOptions options("full_report_bench.exe", false);

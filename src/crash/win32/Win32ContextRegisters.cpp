@@ -9,6 +9,7 @@ TCrashRegisters RegistersFromContext(const CONTEXT& context) {
 }
 
 CrashAddress ContextInstruction(const CONTEXT& context) { return context.Rip; }
+void StepBackIntoCall(CONTEXT& context) { context.Rip -= 1; }
 CrashAddress ContextStackPointer(const CONTEXT& context) { return context.Rsp; }
 
 void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddress stack, CrashAddress frame) {
@@ -37,6 +38,7 @@ TCrashRegisters RegistersFromContext(const CONTEXT& context) {
 }
 
 CrashAddress ContextInstruction(const CONTEXT& context) { return context.Eip; }
+void StepBackIntoCall(CONTEXT& context) { context.Eip -= 1; }
 CrashAddress ContextStackPointer(const CONTEXT& context) { return context.Esp; }
 
 void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddress stack, CrashAddress frame) {

@@ -20,4 +20,8 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
 // the innermost frame from a 32-bit stack.
 void CaptureCallerContext(CONTEXT& context);
 
+// Moves the instruction pointer one byte back: from a return address into
+// the call it follows, so the context names the line of the call.
+void StepBackIntoCall(CONTEXT& context);
+
 }  // namespace brenvik
