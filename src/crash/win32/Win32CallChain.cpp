@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "crash/stack/CallChainUnwind.h"
+#include "crash/stack/CallInstruction.h"
 #include "crash/stack/ImageSections.h"
+#include "crash/stack/ImportThunk.h"
+#include "crash/win32/Win32ContextRegisters.h"
 #include "crash/win32/Win32ProcessMemory.h"
 
 namespace brenvik {
@@ -87,9 +90,9 @@ std::vector<CrashAddress> UnwindContext(const ProcessMemory& memory, ModuleLocat
 
 #else
 
-// x86-64 code carries the system's own unwind data: the system unwinds it.
-// Its reads are of the live stack.
-std::vector<CrashAddress> UnwindContext(const ProcessMemory&, ModuleLocator& modules, const CONTEXT& start,
+// x86-64 code carries the system's own unwind data: the system unwinds it,
+// reading the live stack. Only a leaf, the innermost frame, may lack it.
+std::vector<CrashAddress> UnwindContext(const ProcessMemory& memory, ModuleLocator& modules, const CONTEXT& start,
                                         TContextRegisters, CrashAddress stackTop) {
     std::vector<CrashAddress> chain;
     CONTEXT context = start;
@@ -97,19 +100,17 @@ std::vector<CrashAddress> UnwindContext(const ProcessMemory&, ModuleLocator& mod
     chain.push_back(context.Rip);
     while (chain.size() < kMaxChainFrames) {
         const DWORD64 stackPointer = context.Rsp;
-        DWORD64 imageBase = 0;
-        if (PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr)) {
-            void* handlerData = nullptr;
-            DWORD64 establisherFrame = 0;
-            RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
-                             &establisherFrame, nullptr);
-        } else {  // a leaf without unwind data: its return address is on top
-            context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+        if (!UnwindByUnwindData(context)) {
+            CrashAddress returnAddress = 0;
+            if (chain.size() > 1 || !ReadPointer(memory, context.Rsp, TCodeArchitecture::X64, returnAddress)) break;
+            context.Rip = returnAddress;
             context.Rsp += 8;
         }
         if (context.Rsp <= stackPointer || context.Rsp > stackTop || !modules.ModuleAt(context.Rip)) break;
-        // The caller stands in its call: one byte back from the return address.
-        context.Rip -= 1;
+        const auto call = CallEndingAt(memory, context.Rip, TCodeArchitecture::X64);
+        if (!call) break;
+        // The caller stands in its call.
+        context.Rip = call->Start;
         chain.push_back(context.Rip);
     }
     return chain;

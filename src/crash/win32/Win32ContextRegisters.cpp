@@ -18,17 +18,22 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
     context.Rbp = frame;
 }
 
+bool UnwindByUnwindData(CONTEXT& context) {
+    DWORD64 imageBase = 0;
+    PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
+    if (!function) return false;
+    void* handlerData = nullptr;
+    DWORD64 establisherFrame = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData, &establisherFrame,
+                     nullptr);
+    return true;
+}
+
 // The context inside this function, unwound by one frame through its unwind data.
 __attribute__((noinline)) void CaptureCallerContext(CONTEXT& context) {
     RtlCaptureContext(&context);
     asm volatile("" ::: "memory");  // a call, never a tail jump: this frame must exist
-    DWORD64 imageBase = 0;
-    if (PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr)) {
-        void* handlerData = nullptr;
-        DWORD64 establisherFrame = 0;
-        RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
-                         &establisherFrame, nullptr);
-    }
+    UnwindByUnwindData(context);
 }
 
 #else
