@@ -50,6 +50,7 @@ private:
         // yet, else a standard frame.
         if (innermost) {
             TFrameRegisters leaf = frame;
+            for (std::uint8_t reg = 0; reg < kCallerSavedBelow; ++reg) leaf.General[reg].reset();
             leaf.General[kStackPointerRegister] = *stackPointer + kWord;
             leaf.InstructionPointer = ReadWord(memory_, *stackPointer).value_or(0);
             if (auto caller = Vouched(leaf, *stackPointer, &frame, true)) return caller;
