@@ -108,6 +108,9 @@ class CrashChain : public testing::TestWithParam<std::tuple<const char*, const c
 TEST_P(CrashChain, ListsExactlyTheCallsInProgress) {
     const std::string program = std::get<0>(GetParam());
     const std::string scenario = std::get<1>(GetParam());
+    // 64-bit Wine 8 ends a process whose x86-64 stack overflows before any handler runs.
+    if (scenario == "overflow" && sizeof(void*) == 8 && GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "64-bit Wine cannot hand a stack overflow to a handler";
     const std::map<int, TMarkedCall> expected = ReadMarkedCalls()[scenario];
     ASSERT_FALSE(expected.empty()) << scenario;
 
