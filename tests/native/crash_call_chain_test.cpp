@@ -227,8 +227,6 @@ TEST_F(CallChainTest, EndsWhereTheStackOrTheCodeDoesNotVouchForTheCaller) {
     Call(0x502000, 0x501000);
 
     EXPECT_EQ(UnwindCallChain(memory_, modules_, *this, start_, kStack + 44), (std::vector<CrashAddress>{0x401210, 0x401120}));
-    start_.InstructionPointer = 0x601000;
-    EXPECT_TRUE(Unwind().empty());
 }
 
 TEST_F(CallChainTest, ARuleOnAnUnknownRegisterEndsTheChain) {
@@ -241,6 +239,20 @@ TEST_F(CallChainTest, ARuleOnAnUnknownRegisterEndsTheChain) {
     // Middle, now without records, is left through the frame pointer; it
     // leads to Outer's call, and Outer's records show Middle is not Outer.
     EXPECT_EQ(Unwind(), (std::vector<CrashAddress>{kFault, 0x401120}));
+}
+
+TEST_F(CallChainTest, ACallThroughABadPointerIsLeftThroughTheReturnAddressOnTop) {
+    // Inner called through a null pointer (call eax) instead of faulting itself.
+    memory_.Write(0x40120B, {0xFF, 0xD0});
+    start_.InstructionPointer = 0;
+    start_.General[kStackPointerRegister] = kStack - 4;
+    Word(kStack - 4, 0x40120D);
+    std::vector<CrashAddress> expected = {0, 0x40120B};
+    expected.insert(expected.end(), kWholeChain.begin() + 1, kWholeChain.end());
+    EXPECT_EQ(Unwind(), expected);
+    // A word on top that follows no call: nothing can be said.
+    Word(kStack - 4, 0x401204);
+    EXPECT_TRUE(Unwind().empty());
 }
 
 TEST_F(CallChainTest, ALeafWithoutRecordsIsLeftThroughTheDirectCallThatEnteredIt) {

@@ -121,6 +121,12 @@ __attribute__((noinline)) void CallsIndirectly() {
     sink = sink + 1;
 }
 
+void (*volatile noProcedure)() = nullptr;
+__attribute__((noinline)) void CallsNowhere() {
+    noProcedure();  // chain badpointer 1 CallsNowhere via
+    sink = sink + 1;
+}
+
 __attribute__((noinline)) void MeasuresNothing() {
     sink = static_cast<int>(std::strlen(noText));  // chain runtime 1 MeasuresNothing via
     sink = sink + 1;
@@ -136,6 +142,7 @@ __attribute__((noinline)) void RunScenario(const std::string& name) {
     if (name == "overflow") Recurse(0);
     if (name == "indirect") CallsIndirectly();  // chain indirect 2 RunScenario
     if (name == "runtime") MeasuresNothing();  // chain runtime 2 RunScenario
+    if (name == "badpointer") CallsNowhere();  // chain badpointer 2 RunScenario
     sink = sink + 1;
 }
 

@@ -146,7 +146,8 @@ std::string ParamName(const testing::TestParamInfo<CrashChain::ParamType>& info)
 INSTANTIATE_TEST_SUITE_P(Scenarios, CrashChain,
                          testing::Combine(testing::Values("crash_chain_program_o0", "crash_chain_program_o2"),
                                           testing::Values("deep", "qsort", "enumwindows", "wndproc", "thread",
-                                                          "throw", "overflow", "indirect", "runtime")),
+                                                          "throw", "overflow", "indirect", "runtime",
+                                                          "badpointer")),
                          ParamName);
 
 }  // namespace

@@ -26,9 +26,15 @@ public:
         : memory_(memory), modules_(modules), tables_(tables), stackTop_(stackTop) {}
 
     std::vector<CrashAddress> Run(TFrameRegisters registers) {
-        std::vector<CrashAddress> chain;
-        if (!modules_.ModuleAt(registers.InstructionPointer)) return chain;
-        chain.push_back(registers.InstructionPointer);
+        std::vector<CrashAddress> chain{registers.InstructionPointer};
+        // Outside every module the thread was sent by a call through a bad
+        // pointer: its caller's return address is on top of the stack.
+        if (!modules_.ModuleAt(registers.InstructionPointer)) {
+            auto caller = CalledFromTop(registers);
+            if (!caller) return {};
+            registers = *caller;
+            chain.push_back(registers.InstructionPointer);
+        }
         while (chain.size() < kMaxChainFrames) {
             const auto caller = Step(registers, chain.size() == 1);
             if (!caller) break;
@@ -49,13 +55,28 @@ private:
         // Code without call-frame records: a leaf that has pushed nothing
         // yet, else a standard frame.
         if (innermost) {
-            TFrameRegisters leaf = frame;
-            for (std::uint8_t reg = 0; reg < kCallerSavedBelow; ++reg) leaf.General[reg].reset();
-            leaf.General[kStackPointerRegister] = *stackPointer + kWord;
-            leaf.InstructionPointer = ReadWord(memory_, *stackPointer).value_or(0);
-            if (auto caller = Vouched(leaf, *stackPointer, &frame, true)) return caller;
+            if (auto caller = Vouched(ByTopOfStack(frame), *stackPointer, &frame, true)) return caller;
         }
         return Vouched(ByFramePointer(frame), *stackPointer, &frame);
+    }
+
+    // The caller of a call that landed outside every module: any call form
+    // will do, as no procedure there could be checked against its target.
+    std::optional<TFrameRegisters> CalledFromTop(const TFrameRegisters& frame) {
+        const auto stackPointer = frame.StackPointer();
+        if (!stackPointer) return std::nullopt;
+        return Vouched(ByTopOfStack(frame), *stackPointer, nullptr);
+    }
+
+    // A frame that has pushed nothing: the return address is on top.
+    std::optional<TFrameRegisters> ByTopOfStack(const TFrameRegisters& frame) const {
+        TFrameRegisters caller = frame;
+        for (std::uint8_t reg = 0; reg < kCallerSavedBelow; ++reg) caller.General[reg].reset();
+        caller.General[kStackPointerRegister] = *frame.StackPointer() + kWord;
+        const auto returnAddress = ReadWord(memory_, *frame.StackPointer());
+        if (!returnAddress) return std::nullopt;
+        caller.InstructionPointer = *returnAddress;
+        return caller;
     }
 
     // Registers per the frame's rule; the instruction pointer is the return address.

@@ -22,7 +22,9 @@ inline constexpr std::size_t kMaxChainFrames = 512;
 // instruction the thread stood at (`start`), then the call instruction of
 // each caller. A frame is unwound by its module's call-frame table; code
 // without one is left through its frame pointer, or, for the innermost
-// frame, through the return address on top of the stack. Every caller must
+// frame, through the return address on top of the stack (so is an
+// instruction outside every module, reached through a bad pointer: it heads
+// the chain unnamed). Every caller must
 // return right after a call instruction, and the stack must grow towards
 // stackTop; where either fails, or a register a rule needs is unknown, the
 // chain ends rather than guess.
