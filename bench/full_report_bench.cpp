@@ -1,6 +1,7 @@
 // A whole report of the running process, as the facility builds it for an
-// exception: modules refreshed, the call stack found in about 64 KB of stack
-// below 30 frames of this program, and the report text. The program carries
+// exception: modules refreshed, the call chain unwound and the call stack
+// found in about 64 KB of stack below 30 frames of this program, and the
+// report text. The unwinding is also timed on its own: what it adds. The program carries
 // its own "CLDATA" block, so its frames resolve to files and lines. Prints
 // "<figure> <value>" lines.
 #include <windows.h>
@@ -11,6 +12,7 @@
 
 #include "Measure.h"
 #include "crash/report/CrashReport.h"
+#include "crash/win32/Win32CallChain.h"
 #include "crash/win32/Win32ContextRegisters.h"
 #include "crash/win32/Win32CrashModule.h"
 #include "crash/win32/Win32ModulesList.h"
@@ -26,8 +28,8 @@ constexpr int kFrameBytes = 2200;  // 30 frames of this: a little over 64 KB
 constexpr int kReports = 21;
 
 struct Measurement {
-    std::vector<double> Milliseconds;
-    std::size_t StackEntries = 0, Modules = 0, ReportBytes = 0;
+    std::vector<double> Milliseconds, ChainMilliseconds;
+    std::size_t StackEntries = 0, ChainFrames = 0, Modules = 0, ReportBytes = 0;
     CrashAddress StackBytes = 0;
 };
 
@@ -42,6 +44,7 @@ __attribute__((noinline)) void ReportFromHere(Win32ModulesList& modules, Measure
     CONTEXT context{};
     CaptureCallerContext(context);
     const TCrashRegisters registers = RegistersFromContext(context);
+    StepBackIntoCall(context);
     Win32SystemInfo system;
     Win32ProcessMemory memory;
     TCrashModuleOptions options("full_report_bench.exe", false);
@@ -53,6 +56,11 @@ __attribute__((noinline)) void ReportFromHere(Win32ModulesList& modules, Measure
         const auto start = std::chrono::steady_clock::now();
         modules.Refresh();
         TCrashStackList stack = modules.BuildCallStack(registers.Eip - 1, registers.Esp, top);
+        const auto chainStart = std::chrono::steady_clock::now();
+        TCrashStackList chain = BuildCallChain(memory, modules, context, TContextRegisters::All, top);
+        const std::chrono::duration<double, std::milli> unwinding = std::chrono::steady_clock::now() - chainStart;
+        measurement.ChainMilliseconds.push_back(unwinding.count());
+        measurement.ChainFrames = chain.size();
         TCrashExceptionInfo exception;
         exception.Address = registers.Eip;
         if (const TCrashModuleInfo* module = modules.ModuleAt(registers.Eip)) exception.ModuleFileName = module->FileName;
@@ -60,7 +68,7 @@ __attribute__((noinline)) void ReportFromHere(Win32ModulesList& modules, Measure
         exception.Message = "Access violation at address 00000000";
         exception.Time = system.Now();
         TCrashReportParts parts =
-            BuildCrashReport(exception, registers, stack, modules.Modules(), options, system, memory, host);
+            BuildCrashReport(exception, registers, stack, modules.Modules(), options, system, memory, host, &chain);
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         measurement.Milliseconds.push_back(spent.count());
         measurement.StackEntries = stack.size();
@@ -89,8 +97,8 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     Descend(kFrames, modules, measurement);
     const std::chrono::duration<double, std::milli> total = std::chrono::steady_clock::now() - start;
-    std::printf("# %zu stack entries, %zu modules, %zu report bytes, %zu stack bytes scanned\n",
-                measurement.StackEntries, measurement.Modules, measurement.ReportBytes,
+    std::printf("# %zu stack entries, %zu chain frames, %zu modules, %zu report bytes, %zu stack bytes scanned\n",
+                measurement.StackEntries, measurement.ChainFrames, measurement.Modules, measurement.ReportBytes,
                 static_cast<std::size_t>(measurement.StackBytes));
     std::printf("# per report:");
     for (double ms : measurement.Milliseconds) std::printf(" %.2f", ms);
@@ -99,6 +107,8 @@ int main() {
     std::printf("\nfull_report_first_ms %.2f\n", measurement.Milliseconds.front());
     std::vector<double> later(measurement.Milliseconds.begin() + 1, measurement.Milliseconds.end());
     std::printf("full_report_ms %.2f\n", Median(later));
+    // Each unwinding reads the call-frame records of the modules it meets afresh.
+    std::printf("call_chain_ms %.2f\n", Median(measurement.ChainMilliseconds));
     std::printf("# all reports together: %.1f ms\n", total.count());
-    return measurement.StackEntries >= kFrames ? 0 : 1;
+    return measurement.StackEntries >= kFrames && measurement.ChainFrames > kFrames ? 0 : 1;
 }

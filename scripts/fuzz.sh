@@ -3,14 +3,14 @@
 # UBSan) and runs each for SECONDS (default 30) on a copy of its seed corpus,
 # one after the other.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-#   targets: markup_renderer gif_frames options_stream data_block debug_info log_file dns_reply
+#   targets: markup_renderer gif_frames options_stream data_block debug_info log_file dns_reply call_frames
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 seconds=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(markup_renderer gif_frames options_stream data_block debug_info log_file dns_reply)
+((${#targets[@]})) || targets=(markup_renderer gif_frames options_stream data_block debug_info log_file dns_reply call_frames)
 
 markup="src/ui/frame/MarkupRenderer.cpp src/ui/frame/MarkupLine.cpp src/ui/frame/MarkupTags.cpp
   src/ui/frame/MarkupEntities.cpp src/ui/frame/MarkupColors.cpp src/ui/frame/MarkupPicture.cpp
@@ -34,6 +34,9 @@ declare -A sources=(
   [log_file]="src/crash/report/TLogFile.cpp src/crash/report/FileReplace.cpp")
 # The MX reply parser of the report mail.
 fuzzer[dns_reply]=fuzz/dns_reply_fuzz.cpp seeds[dns_reply]=fuzz/corpus/dns_reply sources[dns_reply]=src/crash/mail/DnsMx.cpp
+# The call-frame records the call chain is unwound by.
+fuzzer[call_frames]=fuzz/crash/call_frames_fuzzer.cpp seeds[call_frames]=fuzz/crash/corpus/call_frames
+sources[call_frames]="src/crash/stack/CallFrameInfo.cpp src/crash/stack/FrameExpression.cpp"
 
 out="$build_root/fuzz"
 mkdir -p "$out"

@@ -43,6 +43,7 @@ bool ExceptionDialogShot(const std::string& view, const std::wstring& out) {
     auto report = dialogtest::BuildReportHere(*options, kMessage);
     TExceptionDialogInput input(report->Parts, report->Stack, report->Modules.Modules(), *options,
                                 report->ProgramFileName);
+    input.Chain = &report->Chain;
     input.ErrorCount = 4;  // past the count: the terminate button shows
     bool saved = false;
     std::thread driver([&] {

@@ -64,6 +64,34 @@ TEST(CrashReportTables, CallStackAndModulesAsFixedWidthTables) {
               std::string(kExpectedStack) + "\r\n\r\n" + kExpectedModules);
 }
 
+TEST(CrashReportTables, CallChainLeadsInTheScanTablesLayoutAndLeavesTheScanUnchanged) {
+    const Sample sample;
+    const TCrashModuleOptions options("C:\\App\\Brenvik.exe", false);
+    // Two frames: one named to its line, one known by its module alone.
+    const TCrashStackList chain = {sample.stack[0], sample.stack[1]};
+    const std::string expectedChain =
+        "Call Chain:\r\n"
+        "--------------------------------------------------------------------------------------\r\n"
+        "|Address |Module      |Unit             |Class                 |Procedure/Method|Line|\r\n"
+        "--------------------------------------------------------------------------------------\r\n"
+        "|00401A2B|Brenvik.exe |ImportSession.cpp|brenvik::ImportSession|Run             |120 |\r\n"
+        "|00401FFF|Brenvik.exe |                 |                      |                |    |\r\n"
+        "--------------------------------------------------------------------------------------";
+    EXPECT_EQ(CallChainText(chain, sample.stack, options, 8), expectedChain);
+    EXPECT_EQ(CallStackAndModulesText(sample.stack, sample.modules, options, 8, &chain),
+              expectedChain + "\r\n\r\n" + kExpectedStack + "\r\n\r\n" + kExpectedModules);
+
+    // A cell wider than the scan's widens the chain's column alone.
+    TCrashStackList wide = chain;
+    wide[0].ProcedureName = "AProcedureNameWiderThanAnyOther";
+    const std::string text = CallChainText(wide, sample.stack, options, 8);
+    EXPECT_NE(text.find("|AProcedureNameWiderThanAnyOther|"), std::string::npos);
+    EXPECT_EQ(CallStackAndModulesText(sample.stack, sample.modules, options, 8, &wide),
+              text + "\r\n\r\n" + kExpectedStack + "\r\n\r\n" + kExpectedModules);
+    // No frames: the block is there, empty.
+    EXPECT_EQ(CallChainText({}, {}, options, 8).rfind("Call Chain:\r\n", 0), 0u);
+}
+
 TEST(CrashReportTables, EmptyListsAndLongTitlesWidenColumns) {
     TCrashModuleOptions options("C:\\App\\Brenvik.exe", false);
     options.SetText(47, "Adr");

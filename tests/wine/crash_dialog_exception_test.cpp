@@ -10,6 +10,7 @@
 
 #include "DialogDriver.h"
 #include "crash/dialog/CrashDialogIds.h"
+#include "crash/dialog/DialogRows.h"
 #include "crash/dialog/FlatCaption.h"
 #include "crash/win32/Win32Clipboard.h"
 #include "crash_dialog_report.h"
@@ -29,8 +30,19 @@ protected:
     void TearDown() override { DeleteFileA(PositionFilePath().c_str()); }
 
     TExceptionDialogInput Input(const TCrashModuleOptions& options, const TDialogTestReport& report) {
-        return TExceptionDialogInput(report.Parts, report.Stack, report.Modules.Modules(), options,
-                                     report.ProgramFileName);
+        TExceptionDialogInput input(report.Parts, report.Stack, report.Modules.Modules(), options,
+                                    report.ProgramFileName);
+        input.Chain = &report.Chain;
+        return input;
+    }
+
+    // The image and the data of a list row.
+    static std::pair<int, LPARAM> RowMarks(HWND list, int row) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = row;
+        SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return {item.iImage, item.lParam};
     }
 
     static int ScreenWidth() { return GetSystemMetrics(SM_CXSCREEN); }
@@ -104,7 +116,11 @@ TEST_F(CrashExceptionDialog, DetailsViewWithoutPositionFileOpensCentredAndIsSave
         HWND tabs = GetDlgItem(dialog, IDC_CRASH_TABS);
         general = drv::ControlText(drv::CurrentPage(tabs), IDC_PAGE_CONTENT);
         drv::SelectTab(dialog, IDC_CRASH_TABS, 1);
-        stackRows = drv::ListRows(GetDlgItem(drv::CurrentPage(tabs), IDC_PAGE_CONTENT), 6);
+        HWND stackList = GetDlgItem(drv::CurrentPage(tabs), IDC_PAGE_CONTENT);
+        stackRows = drv::ListRows(stackList, 6);
+        // The chain's rows first with their own image, the scan's after them, marked secondary.
+        EXPECT_EQ(RowMarks(stackList, 0), std::make_pair(static_cast<int>(liChain), LPARAM{0}));
+        EXPECT_EQ(RowMarks(stackList, static_cast<int>(report->Chain.size())).second, 1);
         drv::SelectTab(dialog, IDC_CRASH_TABS, 2);
         moduleRows = drv::ListRows(GetDlgItem(drv::CurrentPage(tabs), IDC_PAGE_CONTENT), 6);
         drv::SelectTab(dialog, IDC_CRASH_TABS, 3);
@@ -134,12 +150,13 @@ TEST_F(CrashExceptionDialog, DetailsViewWithoutPositionFileOpensCentredAndIsSave
 
     EXPECT_EQ(general, Wide(report->Parts.HeaderText));
     EXPECT_EQ(cpu, Wide(report->Parts.CpuText));
-    // The frame that took the report shows with its file, procedure and line.
-    const auto own = std::find_if(stackRows.begin(), stackRows.end(), [](const auto& row) {
-        return row[2] == L"crash_dialog_report.cpp" && row[4].find(L"BuildReportHere") != std::wstring::npos;
-    });
-    ASSERT_NE(own, stackRows.end());
-    EXPECT_GT(std::stoi((*own)[5]), 0);
+    // The frame that took the report heads the page with its file, procedure
+    // and line, and the test that asked for it follows: the exact chain.
+    ASSERT_GE(stackRows.size(), 2u);
+    EXPECT_EQ(stackRows[0][2], L"crash_dialog_report.cpp");
+    EXPECT_NE(stackRows[0][4].find(L"BuildReportHere"), std::wstring::npos);
+    EXPECT_GT(std::stoi(stackRows[0][5]), 0);
+    EXPECT_EQ(stackRows[1][2], L"crash_dialog_exception_test.cpp");
     const auto test = std::find_if(stackRows.begin(), stackRows.end(),
                                    [](const auto& row) { return row[2] == L"crash_dialog_exception_test.cpp"; });
     EXPECT_NE(test, stackRows.end());

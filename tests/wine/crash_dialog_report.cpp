@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "crash/win32/Win32CallChain.h"
 #include "crash/win32/Win32ContextRegisters.h"
 #include "crash/win32/Win32SystemInfo.h"
 
@@ -33,9 +34,11 @@ __attribute__((noinline)) std::unique_ptr<TDialogTestReport> BuildReportHere(con
     report->ProgramFileName = ProgramFileName();
     report->Modules.Refresh();
     report->Stack = report->Modules.BuildCallStack(registers.Eip - 1, registers.Esp, StackTop());
+    Win32ProcessMemory memory;
+    StepBackIntoCall(context);
+    report->Chain = BuildCallChain(memory, report->Modules, context, TContextRegisters::All, StackTop());
 
     Win32SystemInfo system;
-    Win32ProcessMemory memory;
     TCrashReportHost host;
     host.StartTime = system.Now();
     TCrashExceptionInfo exception;
@@ -45,8 +48,8 @@ __attribute__((noinline)) std::unique_ptr<TDialogTestReport> BuildReportHere(con
     exception.ClassName = "EAccessViolation";
     exception.Message = message;
     exception.Time = system.Now();
-    report->Parts =
-        BuildCrashReport(exception, registers, report->Stack, report->Modules.Modules(), options, system, memory, host);
+    report->Parts = BuildCrashReport(exception, registers, report->Stack, report->Modules.Modules(), options, system,
+                                     memory, host, &report->Chain);
     return report;
 }
 

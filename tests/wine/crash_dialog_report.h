@@ -14,6 +14,7 @@ namespace brenvik::dialogtest {
 struct TDialogTestReport {
     Win32ModulesList Modules;
     TCrashStackList Stack;
+    TCrashStackList Chain;
     TCrashReportParts Parts;
     std::string ProgramFileName;
 };

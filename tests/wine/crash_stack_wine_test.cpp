@@ -7,11 +7,13 @@
 #include <stdexcept>
 
 #include "crash/stack/CrashExports.h"
+#include "crash/win32/Win32CallChain.h"
 #include "crash/win32/Win32ContextRegisters.h"
 #include "crash/win32/Win32CrashModule.h"
 #include "crash/win32/Win32CrashModules.h"
 #include "crash/win32/Win32ModuleInfo.h"
 #include "crash/win32/Win32ModulesList.h"
+#include "crash/win32/Win32ProcessMemory.h"
 
 namespace brenvik {
 namespace {
@@ -40,6 +42,20 @@ struct StackProbe {
 #endif
     }
 };
+
+// The same calls, unwound rather than scanned.
+__attribute__((noinline)) TCrashStackList UnwoundInnermost(Win32ModulesList& modules) {
+    CONTEXT context{};
+    innerCallLine = __LINE__; CaptureCallerContext(context);
+    StepBackIntoCall(context);
+    return BuildCallChain(Win32ProcessMemory(), modules, context, TContextRegisters::All, StackTop());
+}
+
+__attribute__((noinline)) TCrashStackList UnwoundMiddle(Win32ModulesList& modules) {
+    middleCallLine = __LINE__; TCrashStackList chain = UnwoundInnermost(modules);
+    sink = sink + 1;
+    return chain;
+}
 
 // Work after each call keeps it a call rather than a tail jump.
 __attribute__((noinline)) TCrashStackList Middle(Win32ModulesList& modules) {
@@ -84,6 +100,24 @@ TEST(CrashStackWine, OwnCallChainIsNamedWithFileProcedureAndLine) {
     EXPECT_EQ(stack[middle - 1].ProcedureName, "Innermost");  // the callee named by the direct call
     EXPECT_EQ(stack[outer - 1].ProcedureName, "Middle");
     EXPECT_LT(FindEntry(stack, "TestBody", outer), stack.size());
+}
+
+TEST(CrashStackWine, UnwoundChainIsExactlyTheCallsInProgress) {
+    Win32ModulesList modules;
+    const TCrashStackList chain = UnwoundMiddle(modules);
+    ASSERT_GE(chain.size(), 3u);
+    const TCrashModuleInfo* program = modules.ByHandle(GetModuleHandleA(nullptr));
+    const std::pair<std::string, int> expected[] = {{"UnwoundInnermost", innerCallLine},
+                                                    {"UnwoundMiddle", middleCallLine}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(chain[i].Module, program) << i;
+        EXPECT_EQ(chain[i].UnitName, "crash_stack_wine_test.cpp") << i;
+        EXPECT_EQ(chain[i].ProcedureName, expected[i].first) << i;
+        EXPECT_EQ(chain[i].Line, expected[i].second) << i;
+    }
+    EXPECT_EQ(chain[2].ProcedureName, "TestBody");
+    // Each call once: no address twice.
+    for (std::size_t i = 1; i < chain.size(); ++i) EXPECT_NE(chain[i].Address, chain[i - 1].Address);
 }
 
 TEST(CrashStackWine, ModulesListHoldsTheProgramAndSystemLibraries) {

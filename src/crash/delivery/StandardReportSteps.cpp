@@ -15,6 +15,7 @@ std::string FileNamePart(const std::string& path) { return path.substr(path.find
 bool ShowDialog(TCrashlog& facility, TReportStepContext& context, TReportChoices& choices, bool& terminate) {
     TExceptionDialogInput input(context.Parts, *context.Record.CallStack, *context.Record.ModulesList,
                                 context.Options, ModuleFileName(nullptr));
+    input.Chain = context.Record.CallChain;
     input.ErrorCount = context.ErrorCount;
     input.Duplicate = context.Duplicate;
     input.BeforeTerminate = [&context](int action, bool& proceed) { proceed = context.Notify(action); };

@@ -1,5 +1,7 @@
 #include "crash/dialog/DialogRows.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "crash/report/ReportFormat.h"
 
@@ -30,6 +32,19 @@ int ModuleFileImage(const std::string& fileName) {
     return liLibrary;
 }
 
+TCallStackRow StackRow(const TCrashDebugInfo& entry) {
+    TCallStackRow row;
+    // Addresses take the build's pointer width: 8 digits in the shipped program.
+    row.Cells = {HexText(entry.Address, kAddressDigits),
+                 entry.Module != nullptr ? ExtractFileName(entry.Module->FileName) : std::string(),
+                 entry.UnitName,
+                 entry.ClassName,
+                 entry.ProcedureName,
+                 entry.Line != 0 ? std::to_string(entry.Line) : std::string()};
+    row.Image = entry.Kind == dkSourceLine ? liSource : ModuleKindImage(entry.Module);
+    return row;
+}
+
 }  // namespace
 
 std::vector<TCallStackRow> CallStackRows(const TCrashStackList& stack, const std::string& programFileName) {
@@ -39,15 +54,25 @@ std::vector<TCallStackRow> CallStackRows(const TCrashStackList& stack, const std
         if (entry.Kind == dkQualified && entry.Module != nullptr &&
             SameTextAscii(entry.Module->FileName, programFileName))
             continue;
-        TCallStackRow row;
-        // Addresses take the build's pointer width: 8 digits in the shipped program.
-        row.Cells = {HexText(entry.Address, kAddressDigits),
-                     entry.Module != nullptr ? ExtractFileName(entry.Module->FileName) : std::string(),
-                     entry.UnitName,
-                     entry.ClassName,
-                     entry.ProcedureName,
-                     entry.Line != 0 ? std::to_string(entry.Line) : std::string()};
-        row.Image = entry.Kind == dkSourceLine ? liSource : ModuleKindImage(entry.Module);
+        rows.push_back(StackRow(entry));
+    }
+    return rows;
+}
+
+std::vector<TCallStackRow> CallPageRows(const TCrashStackList& chain, const TCrashStackList& stack,
+                                        const std::string& programFileName) {
+    // Every frame of the chain is shown, those known only by their module too.
+    std::vector<TCallStackRow> rows;
+    for (const TCrashDebugInfo& entry : chain) {
+        rows.push_back(StackRow(entry));
+        rows.back().Image = liChain;
+    }
+    const std::size_t chainRows = rows.size();
+    for (TCallStackRow& row : CallStackRows(stack, programFileName)) {
+        const auto inChain = std::find_if(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(chainRows),
+                                          [&row](const TCallStackRow& c) { return c.Cells[0] == row.Cells[0]; });
+        if (inChain != rows.begin() + static_cast<std::ptrdiff_t>(chainRows)) continue;
+        row.Secondary = true;
         rows.push_back(std::move(row));
     }
     return rows;

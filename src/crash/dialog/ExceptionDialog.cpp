@@ -86,8 +86,8 @@ void TExceptionDialog::Initialise(HWND dialog) {
     SetForegroundWindow(dialog);
     s_.Details = false;
 
-    static constexpr const char* kListBitmaps[] = {"DLL", "BPL", "VCL", "PAS"};
-    for (int i = 0; i < 4; ++i) s_.ListBitmaps[i] = LoadBitmapA(s_.Module, kListBitmaps[i]);
+    static constexpr const char* kListBitmaps[] = {"DLL", "BPL", "VCL", "PAS", "CHAIN"};
+    for (std::size_t i = 0; i < std::size(kListBitmaps); ++i) s_.ListBitmaps[i] = LoadBitmapA(s_.Module, kListBitmaps[i]);
     s_.Monitor = LoadBitmapA(s_.Module, "MONITOR");
     s_.GreyBrush = CreateSolidBrush(RGB(212, 209, 200));
     s_.WhiteBrush = CreateSolidBrush(RGB(255, 255, 255));

@@ -27,6 +27,9 @@ struct TExceptionDialogInput {
 
     const TCrashReportParts& Parts;
     const TCrashStackList& Stack;
+    // The calls in progress, shown ahead of the stack's rows; none in a
+    // report made without a thread context.
+    const TCrashStackList* Chain = nullptr;
     const TCrashModulesList& Modules;
     const TCrashModuleOptions& Options;
     // The program module's file name: its export-name entries stay off the

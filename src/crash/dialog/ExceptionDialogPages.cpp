@@ -54,7 +54,10 @@ struct TDialogPage {
 
 void SetWide(HWND window, const std::string& text) { SetWindowTextW(window, WideFromCp1250(text).c_str()); }
 
-void AddRow(HWND list, int row, const std::vector<std::string>& cells, int image) {
+// Rows of the raw scan below the call chain are drawn in grey.
+constexpr LPARAM kSecondaryRow = 1;
+
+void AddRow(HWND list, int row, const std::vector<std::string>& cells, int image, LPARAM data = 0) {
     for (std::size_t column = 0; column < cells.size(); ++column) {
         std::wstring text = WideFromCp1250(cells[column]);
         LVITEMW item{};
@@ -62,8 +65,9 @@ void AddRow(HWND list, int row, const std::vector<std::string>& cells, int image
         item.iSubItem = static_cast<int>(column);
         item.pszText = text.data();
         if (column == 0) {
-            item.mask = LVIF_TEXT | LVIF_IMAGE;
+            item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
             item.iImage = image;
+            item.lParam = data;
             SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         } else {
             item.mask = LVIF_TEXT;
@@ -112,8 +116,10 @@ void FillList(TDialogPage& page, HWND list) {
     int row = 0;
     if (page.Index == piCallStack) {
         SetWindowSubclass(list, RowsTakeEnter, 1, 0);
-        for (const TCallStackRow& entry : CallStackRows(state.Input.Stack, state.Input.ProgramFileName))
-            AddRow(list, row++, entry.Cells, entry.Image);
+        const TCrashStackList noChain;
+        for (const TCallStackRow& entry : CallPageRows(state.Input.Chain ? *state.Input.Chain : noChain,
+                                                       state.Input.Stack, state.Input.ProgramFileName))
+            AddRow(list, row++, entry.Cells, entry.Image, entry.Secondary ? kSecondaryRow : 0);
     } else {
         for (const TModuleRow& entry : ModuleRows(state.Input.Modules)) AddRow(list, row++, entry.Cells, entry.Image);
     }
@@ -152,6 +158,13 @@ void JumpToSource(HWND list) {
                    static_cast<std::int32_t>(std::wcstol(line.c_str(), nullptr, 10)));
 }
 
+LRESULT DrawSecondaryGrey(NMLVCUSTOMDRAW& draw) {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.lItemlParam == kSecondaryRow)
+        draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+    return CDRF_DODEFAULT;
+}
+
 void Destroy(TDialogPage& page, HWND window) {
     if (!page.IsList()) return;
     HWND list = GetDlgItem(window, IDC_PAGE_CONTENT);
@@ -172,8 +185,12 @@ INT_PTR HandlePage(TDialogPage& page, HWND window, UINT message, WPARAM wParam, 
             return FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (page.Index == piCallStack && header->idFrom == IDC_PAGE_CONTENT && header->code == LVN_ITEMACTIVATE)
-                JumpToSource(header->hwndFrom);
+            if (page.Index != piCallStack || header->idFrom != IDC_PAGE_CONTENT) return FALSE;
+            if (header->code == LVN_ITEMACTIVATE) JumpToSource(header->hwndFrom);
+            if (header->code == NM_CUSTOMDRAW) {
+                SetWindowLongPtrW(window, DWLP_MSGRESULT, DrawSecondaryGrey(*reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
+                return TRUE;
+            }
             return FALSE;
         }
         case WM_CTLCOLORSTATIC:

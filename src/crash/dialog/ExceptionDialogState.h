@@ -35,7 +35,7 @@ struct TExceptionDialogState {
     HBRUSH GreyBrush = nullptr;
     HBRUSH WhiteBrush = nullptr;
     // "DLL", "BPL", "VCL", "PAS": the list images; then "MONITOR".
-    std::array<HBITMAP, 4> ListBitmaps{};
+    std::array<HBITMAP, 5> ListBitmaps{};
     HBITMAP Monitor = nullptr;
 
     HWND Page = nullptr;  // the one tab page that exists

@@ -19,6 +19,7 @@ struct TCrashExceptionRecord {
     const TCrashModulesList* ModulesList = nullptr;
     const TCrashStackList* CallStack = nullptr;
     TCrashModuleOptions* Options = nullptr;
+    const TCrashStackList* CallChain = nullptr;  // the calls in progress, innermost first
 };
 
 // Action codes of the action notification.

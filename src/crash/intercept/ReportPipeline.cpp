@@ -8,6 +8,7 @@
 #include "crash/report/CrashLogWriter.h"
 #include "crash/stack/CallStackScan.h"
 #include "crash/win32/Win32Clipboard.h"
+#include "crash/win32/Win32CallChain.h"
 #include "crash/win32/Win32ContextRegisters.h"
 
 namespace brenvik {
@@ -39,6 +40,7 @@ public:
             }
             stage_ = 17;
             stack_.clear();
+            chain_.clear();
             stage_ = 18;
             if (facility_.TerminateRequested) {
                 stage_ = 19;
@@ -89,6 +91,10 @@ private:
         const SnapshotMemory memory(params_.Stack ? *params_.Stack : noSnapshot, facility_.Memory);
         stage_ = 4;
         stack_ = BuildCallStack(memory, *facility_.Modules, address_, params_.StackPointer, params_.StackTop);
+        if (params_.Context)
+            chain_ = BuildCallChain(memory, *facility_.Modules, *params_.Context,
+                                    exception_.Language ? TContextRegisters::ControlOnly : TContextRegisters::All,
+                                    params_.StackTop);
         stage_ = 5;
         AppendCreatorStack();
         stage_ = 6;
@@ -97,9 +103,9 @@ private:
         bool handled = true;
         facility_.Modules->Refresh();
         parts_ = BuildCrashReport(ExceptionInfo(), Registers(), stack_, facility_.Modules->Modules(), *options_,
-                                  facility_.System, memory, facility_.ReportHost);
+                                  facility_.System, memory, facility_.ReportHost, &chain_);
         record_ = {&exception_.Object, address_, params_.ThreadId, parts_.ReportText,
-                   &facility_.Modules->Modules(), &stack_, options_.get()};
+                   &facility_.Modules->Modules(), &stack_, options_.get(), &chain_};
         duplicate_ = IsDuplicateError(*options_, parts_.General);
         facility_.Failures.ResetLastError();
         if (facility_.Notifications.Exception)
@@ -243,6 +249,7 @@ private:
     std::unique_ptr<TCrashModuleOptions> options_;
     TReportChoices choices_;
     TCrashStackList stack_;
+    TCrashStackList chain_;
     TCrashReportParts parts_;
     TCrashExceptionRecord record_;
     bool duplicate_ = false;

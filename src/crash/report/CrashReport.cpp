@@ -6,10 +6,10 @@ TCrashReportParts BuildCrashReport(const TCrashExceptionInfo& exception,
                                    const std::optional<TCrashRegisters>& registers, const TCrashStackList& stack,
                                    const TCrashModulesList& modules, const TCrashModuleOptions& options,
                                    const CrashSystemInfo& system, const ProcessMemory& memory,
-                                   const TCrashReportHost& host) {
+                                   const TCrashReportHost& host, const TCrashStackList* chain) {
     TCrashReportParts parts;
     parts.HeaderText = BuildReportHeader(exception, options, system, host);
-    parts.CallStackAndModulesText = CallStackAndModulesText(stack, modules, options, host.AddressDigits);
+    parts.CallStackAndModulesText = CallStackAndModulesText(stack, modules, options, host.AddressDigits, chain);
     parts.CpuText = CpuText(registers, memory, options, host.AddressDigits);
     parts.ReportText = parts.HeaderText + "\r\n" + parts.CallStackAndModulesText + "\r\n\r\n" + parts.CpuText;
     parts.MailText = parts.ReportText;

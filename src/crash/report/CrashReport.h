@@ -20,11 +20,12 @@ struct TCrashReportParts {
     TCrashExceptionItems General;  // address, module, type and message for the dialog
 };
 
-// Composes every part of the report from what the interception gathered.
+// Composes every part of the report from what the interception gathered;
+// the call chain, when given, heads the call-stack part.
 TCrashReportParts BuildCrashReport(const TCrashExceptionInfo& exception,
                                    const std::optional<TCrashRegisters>& registers, const TCrashStackList& stack,
                                    const TCrashModulesList& modules, const TCrashModuleOptions& options,
                                    const CrashSystemInfo& system, const ProcessMemory& memory,
-                                   const TCrashReportHost& host);
+                                   const TCrashReportHost& host, const TCrashStackList* chain = nullptr);
 
 }  // namespace brenvik

@@ -9,6 +9,7 @@ TCrashRegisters RegistersFromContext(const CONTEXT& context) {
 }
 
 CrashAddress ContextInstruction(const CONTEXT& context) { return context.Rip; }
+void StepBackIntoCall(CONTEXT& context) { context.Rip -= 1; }
 CrashAddress ContextStackPointer(const CONTEXT& context) { return context.Rsp; }
 
 void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddress stack, CrashAddress frame) {
@@ -17,17 +18,22 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
     context.Rbp = frame;
 }
 
+bool UnwindByUnwindData(CONTEXT& context) {
+    DWORD64 imageBase = 0;
+    PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr);
+    if (!function) return false;
+    void* handlerData = nullptr;
+    DWORD64 establisherFrame = 0;
+    RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData, &establisherFrame,
+                     nullptr);
+    return true;
+}
+
 // The context inside this function, unwound by one frame through its unwind data.
 __attribute__((noinline)) void CaptureCallerContext(CONTEXT& context) {
     RtlCaptureContext(&context);
     asm volatile("" ::: "memory");  // a call, never a tail jump: this frame must exist
-    DWORD64 imageBase = 0;
-    if (PRUNTIME_FUNCTION function = RtlLookupFunctionEntry(context.Rip, &imageBase, nullptr)) {
-        void* handlerData = nullptr;
-        DWORD64 establisherFrame = 0;
-        RtlVirtualUnwind(UNW_FLAG_NHANDLER, imageBase, context.Rip, function, &context, &handlerData,
-                         &establisherFrame, nullptr);
-    }
+    UnwindByUnwindData(context);
 }
 
 #else
@@ -37,6 +43,7 @@ TCrashRegisters RegistersFromContext(const CONTEXT& context) {
 }
 
 CrashAddress ContextInstruction(const CONTEXT& context) { return context.Eip; }
+void StepBackIntoCall(CONTEXT& context) { context.Eip -= 1; }
 CrashAddress ContextStackPointer(const CONTEXT& context) { return context.Esp; }
 
 void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddress stack, CrashAddress frame) {
@@ -45,11 +52,15 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
     context.Ebp = frame;
 }
 
-// Called from a function with a frame, RtlCaptureContext gives that
-// function's caller: here, exactly the caller of this function.
-__attribute__((noinline, optimize("no-omit-frame-pointer"))) void CaptureCallerContext(CONTEXT& context) {
+// RtlCaptureContext reads the frame chain to find its caller's caller; how
+// far up that leads depends on which frames kept a frame pointer, so the
+// instruction, stack and frame pointers are taken from this function's own
+// frame, which __builtin_frame_address makes sure it has.
+__attribute__((noinline)) void CaptureCallerContext(CONTEXT& context) {
     RtlCaptureContext(&context);
-    asm volatile("" ::: "memory");  // a call, never a tail jump: this frame must exist
+    auto* const* frame = static_cast<void* const*>(__builtin_frame_address(0));
+    SetContextAddresses(context, reinterpret_cast<CrashAddress>(frame[1]), reinterpret_cast<CrashAddress>(frame + 2),
+                        reinterpret_cast<CrashAddress>(frame[0]));
 }
 
 #endif

@@ -20,4 +20,14 @@ void SetContextAddresses(CONTEXT& context, CrashAddress instruction, CrashAddres
 // the innermost frame from a 32-bit stack.
 void CaptureCallerContext(CONTEXT& context);
 
+#if defined(__x86_64__)
+// Steps the context to its caller through the system's unwind data; false
+// (and the context unchanged) for code without it, a leaf.
+bool UnwindByUnwindData(CONTEXT& context);
+#endif
+
+// Moves the instruction pointer one byte back: from a return address into
+// the call it follows, so the context names the line of the call.
+void StepBackIntoCall(CONTEXT& context);
+
 }  // namespace brenvik

@@ -108,6 +108,8 @@ const TCrashModuleInfo* Win32ModulesList::ByHandle(HMODULE module) {
 
 const TCrashModuleInfo* Win32ModulesList::ModuleAt(CrashAddress address) {
     HMODULE module = nullptr;
+    // Asked for no address at all, the system names the program itself.
+    if (address == 0) return nullptr;
     if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCSTR>(address), &module))
         return nullptr;
