@@ -20,6 +20,8 @@ const std::string& LoadText(TextId id) {
         // is still in the collector."
         {kTextTargetVanished, "System Veltra II zosta\xb3 zamkni\xeaty lub przesta\xb3 odpowiada\xe6 w trakcie "
                               "importu. Wprowadzono %d kod(\xf3w), pozosta\xb3" "e kody s\xb9 nadal w kolektorze."},
+        // "Codes are being imported into Veltra II. Wait until the import ends."
+        {kTextSessionEndHeld, "Trwa import kod\xf3w do systemu Veltra II. Zaczekaj, a\xbf si\xea zako\xf1" "czy."},
     };
     return table.at(id);
 }

@@ -15,6 +15,7 @@ enum TextId : int {
     kTextImportSummary = 65293,
     kTextCollectorSilent = 65294,
     kTextTargetVanished = 65295,
+    kTextSessionEndHeld = 65300,
 };
 
 const std::string& LoadText(TextId id);

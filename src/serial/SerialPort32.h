@@ -47,6 +47,8 @@ public:
     static std::string ErrorText(std::int32_t code);
     void CheckResult(bool failed);
     TComPortInfoList& PortList();
+    // Reads the installed ports again, after a device came or went.
+    TComPortInfoList& RefreshPortList();
 
     static std::uint32_t BaudRateOf(std::uint8_t index);
 

@@ -29,6 +29,28 @@ TEST_F(TrayIconWineTest, IconIsAddedWithTheStockPictureAndRemovedWhenInactive) {
     EXPECT_FALSE(icon.IconAdded());
 }
 
+// Whether the shell holds an icon of this window: it modifies only icons it has.
+bool ShellHasIcon(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST_F(TrayIconWineTest, AnIconLostWithTheTaskbarComesBackWhenTheTaskbarIsCreatedAgain) {
+    TTrayIcon icon(&owner);
+    ASSERT_TRUE(ShellHasIcon(icon.WindowHandle()));
+    NOTIFYICONDATAW gone{};
+    gone.cbSize = sizeof gone;
+    gone.hWnd = icon.WindowHandle();
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));  // as a restarting Explorer forgets it
+    ASSERT_FALSE(ShellHasIcon(icon.WindowHandle()));
+
+    SendMessageW(icon.WindowHandle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(ShellHasIcon(icon.WindowHandle()));
+    EXPECT_TRUE(icon.IconAdded());
+}
+
 TEST_F(TrayIconWineTest, DoubleClickPrefersAnEnabledDefaultMenuItem) {
     TTrayIcon icon(&owner);
     TPopupMenu menu(&owner);
