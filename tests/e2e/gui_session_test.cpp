@@ -116,7 +116,7 @@ TEST(GuiSession, ACradlePluggedInAfterTheStartIsOfferedAndUsed) {
     EXPECT_EQ(brenvik.Wait(20s), 0);
     RunDriver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
     target->Wait(20s);
-    EXPECT_EQ(FileLines(codesFile), std::vector<std::string>{"5901234123457"});
+    EXPECT_EQ(FileLines(codesFile), std::vector<std::string>{"5901234123"});  // cut to the code length, 10
     collector.Stop();
 }
 
