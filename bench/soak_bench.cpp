@@ -1,8 +1,9 @@
 // One Brenvik process for a long run: 200 imports of 500 codes and 10,000
 // hint changes, as weeks in the tray would give it. Prints the process's
-// private bytes and its GDI and USER objects (as Windows counts them, through
-// GetGuiResources; 0 where the system keeps no count) and its windows, after a
-// warm-up import and at the end, and their growth. A lost or garbled code, or
+// private memory (Windows' count, and Linux's private resident pages of the
+// Wine process, which is the Windows process), its GDI and USER objects (as
+// Windows counts them, through GetGuiResources; Wine keeps no count and says
+// 0) and its windows, after a warm-up import and at the end, and their growth. A lost or garbled code, or
 // a hint that did not change, fails the benchmark. Runs inside
 // scripts/wine-session.sh with BRENVIK_BIN_DIR set.
 //
@@ -39,8 +40,8 @@ std::vector<std::string> Driver(const std::vector<std::string>& command) {
     return lines;
 }
 
-std::map<std::string, double> Usage() {
-    std::map<std::string, double> usage;
+std::map<std::string, double> Usage(const WineProcess& brenvik) {
+    std::map<std::string, double> usage{{"resident_private_mb", brenvik.Usage().privateMegabytes}};
     for (const auto& line : Driver({"usage"})) {
         std::istringstream words(line);
         std::string name;
@@ -71,8 +72,8 @@ void Import(const WineSession& session, int codes) {
 }
 
 void PrintUsage(const char* when, std::map<std::string, double>& usage) {
-    std::printf("# %s: private %.0f bytes, GDI %.0f, USER %.0f, windows %.0f\n", when, usage["private"], usage["gdi"],
-                usage["user"], usage["windows"]);
+    std::printf("# %s: private %.0f bytes (resident %.2f MB), GDI %.0f, USER %.0f, windows %.0f\n", when,
+                usage["private"], usage["resident_private_mb"], usage["gdi"], usage["user"], usage["windows"]);
     std::fflush(stdout);
 }
 
@@ -101,25 +102,25 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
         WineProcess brenvik(session.Program("Brenvik.exe"), {});
         Driver({"wait-window"});
-        auto started = Usage();
+        auto started = Usage(brenvik);
         PrintUsage("started", started);
 
         const int changesPerImport = hintChanges / imports;
         const auto begin = std::chrono::steady_clock::now();
         Import(session, codes);  // the first import and hints build what is kept for the run
         Driver({"hint-changes", std::to_string(changesPerImport)});
-        auto warm = Usage();
+        auto warm = Usage(brenvik);
         PrintUsage("after the first import", warm);
         for (int i = 1; i < imports; ++i) {
             Import(session, codes);
             Driver({"hint-changes", std::to_string(changesPerImport)});
             if (i % 20 == 0) {
-                auto now = Usage();
+                auto now = Usage(brenvik);
                 PrintUsage(("after import " + std::to_string(i + 1)).c_str(), now);
             }
         }
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-        auto end = Usage();
+        auto end = Usage(brenvik);
         PrintUsage("end", end);
         Driver({"close"});
         brenvik.Wait(30s);
@@ -127,9 +128,11 @@ int main(int argc, char** argv) {
         target.Wait(30s);
 
         std::printf("soak_seconds %.0f\n", spent.count());
-        std::printf("soak_private_start_bytes %.0f\n", warm["private"]);
-        std::printf("soak_private_end_bytes %.0f\n", end["private"]);
-        std::printf("soak_private_growth_percent %.2f\n", 100.0 * (end["private"] - warm["private"]) / warm["private"]);
+        for (const char* memory : {"private", "resident_private_mb"}) {
+            std::printf("soak_%s_start_end %.2f %.2f\n", memory, warm[memory], end[memory]);
+            if (warm[memory] > 0)
+                std::printf("soak_%s_growth_percent %.2f\n", memory, 100.0 * (end[memory] - warm[memory]) / warm[memory]);
+        }
         for (const char* count : {"gdi", "user", "windows"})
             std::printf("soak_%s_start_end %.0f %.0f\n", count, warm[count], end[count]);
     } catch (const std::exception& error) {

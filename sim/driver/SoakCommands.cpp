@@ -2,6 +2,7 @@
 
 #include <psapi.h>
 
+#include "UiLookup.h"
 #include "WindowCommands.h"
 #include "WindowProbe.h"
 
@@ -45,16 +46,26 @@ void ChangeHints(const Options& opt, int count)
     const RECT area = HintPanelArea(main);
     if (area.bottom <= area.top)
         Fail("the hint panel is hidden");
+    // The target program's window, activated by the import, may lie over the buttons.
+    SetWindowPos(main, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const POINT over[2] = {ButtonCentre(main, L"&Importuj", opt.timeoutMs),
                            ButtonCentre(main, L"&Zamknij", opt.timeoutMs)};
-    for (int i = 0; i < count; ++i) {
+    // Each move goes to the other button, also when the last run ended on the first.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const int first = cursor.x == over[0].x && cursor.y == over[0].y ? 1 : 0;
+    for (int i = first; i < first + count; ++i) {
         const uint64_t before = SummarizeClientArea(main, area).hash;
         SetCursorPos(over[i % 2].x, over[i % 2].y);
         if (!WaitUntil(kHintChangeMs, [&] {
                 AnswersMessages(main, kAnswerMs);
                 return SummarizeClientArea(main, area).hash != before;
-            }))
-            Fail("the hint did not change at change " + std::to_string(i + 1));
+            })) {
+            wchar_t name[64] = {};
+            GetClassNameW(WindowFromPoint(over[i % 2]), name, 64);
+            Fail("the hint did not change at change " + std::to_string(i - first + 1) + ", under the mouse: " +
+                 ToUtf8(name));
+        }
     }
     PrintLine("hints changed " + std::to_string(count));
 }

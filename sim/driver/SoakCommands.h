@@ -8,6 +8,6 @@
 // time until the hint panel shows the other button's hint.
 void ChangeHints(const Options& opt, int count);
 
-// Brenvik's private bytes, its GDI and USER objects as Windows counts them
-// (0 where the system does not count them) and its windows, one line each.
+// Brenvik's private bytes as Windows counts them, its GDI and USER objects
+// (0 where the system keeps no count, as Wine) and its windows, one line each.
 void PrintUsage(const Options& opt);
