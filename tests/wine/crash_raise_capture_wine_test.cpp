@@ -2,7 +2,6 @@
 // system's pool, other modules) raise now and then, and end.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <atomic>
 #include <cstring>
@@ -36,10 +35,19 @@ DWORD WINAPI ForeignThread(LPVOID) {
     return 0;
 }
 
-SIZE_T PrivateBytes() {
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-    return counters.PrivateUsage;
+// Bytes in use in every heap of the process (Wine counts no private bytes).
+SIZE_T HeapBytesInUse() {
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    SIZE_T used = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry{};
+        HeapLock(heaps[i]);
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) used += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return used;
 }
 
 void RunForeignThreadsOneByOne(int count) {
@@ -57,9 +65,9 @@ TEST(CrashRaiseCapture, RecordsOfEndedForeignThreadsDoNotPileUp) {
         if (record.Code == kForeignCode && record.Stack.Bytes.size() >= kDeepStack) ++captured;
     });
     RunForeignThreadsOneByOne(4);  // the heap settles
-    const SIZE_T before = PrivateBytes();
+    const SIZE_T before = HeapBytesInUse();
     RunForeignThreadsOneByOne(kThreads);
-    const SIZE_T after = PrivateBytes();
+    const SIZE_T after = HeapBytesInUse();
     RemoveRaiseCapture();
     RemoveVectoredExceptionHandler(resume);
 
