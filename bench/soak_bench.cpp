@@ -16,7 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ImportRun.h"
@@ -94,12 +93,7 @@ int main(int argc, char** argv) {
         WineSession& session = WineSession::Get();
         Settings(session);
         std::filesystem::remove(session.PortLink(1));
-        auto codesFile = session.Scratch("soak-codes.txt"), readyFile = session.Scratch("soak-target-ready");
-        std::filesystem::remove(codesFile);
-        std::filesystem::remove(readyFile);
-        WineProcess target(session.Program("veltra-sim.exe"),
-                           {"--out", WindowsPath(codesFile), "--ready", WindowsPath(readyFile)});
-        for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
+        auto target = StartTarget(session.Scratch("soak-codes.txt"));
         WineProcess brenvik(session.Program("Brenvik.exe"), {});
         Driver({"wait-window"});
         auto started = Usage(brenvik);
@@ -125,7 +119,7 @@ int main(int argc, char** argv) {
         Driver({"close"});
         brenvik.Wait(30s);
         Driver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
-        target.Wait(30s);
+        target->Wait(30s);
 
         std::printf("soak_seconds %.0f\n", spent.count());
         for (const char* memory : {"private", "resident_private_mb"}) {

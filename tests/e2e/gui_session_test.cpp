@@ -3,9 +3,6 @@
 // is plugged in after it started.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <thread>
-
 #include "ImportRun.h"
 #include "PrefixFiles.h"
 #include "PtyPeer.h"
@@ -20,27 +17,6 @@ using namespace std::chrono_literals;
 std::string StoredSettings(const std::string& comPort) {
     return std::string("[") + kSettingsKey + "]\r\n\"ComPort\"=\"" + comPort +
            "\"\r\n\"Refresh\"=\"0\"\r\n\"Cut\"=\"1\"\r\n\"Ignore\"=\"0\"\r\n\r\n";
-}
-
-// Veltra II's stand-in, ready for codes; they land in `codesFile`.
-std::unique_ptr<WineProcess> StartTarget(const std::filesystem::path& codesFile) {
-    WineSession& session = WineSession::Get();
-    auto readyFile = session.Scratch("session-target-ready");
-    std::filesystem::remove(codesFile);
-    std::filesystem::remove(readyFile);
-    auto target = std::make_unique<WineProcess>(
-        session.Program("veltra-sim.exe"), std::vector<std::string>{"--out", WindowsPath(codesFile), "--ready",
-                                                                    WindowsPath(readyFile)});
-    for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(std::filesystem::exists(readyFile));
-    return target;
-}
-
-std::vector<std::string> FileLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(GuiSession, ALogoffKeepsTheSettingsChangedSinceTheStart) {

@@ -2,9 +2,6 @@
 // fallback tray window: the clicks reach the icon's callback as the shell's would.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <thread>
-
 #include "ImportRun.h"
 #include "PtyPeer.h"
 #include "PrefixFiles.h"
@@ -17,13 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char kPortName[] = "Kolektor danych (COM1)";
-
-std::vector<std::string> FileLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(GuiTray, DoubleClickShowsTheWindowAndAgainChangesNothing) {
     ResetSettings();
@@ -71,13 +61,8 @@ TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
     std::filesystem::remove(session.PortLink(1));
     PtyPeer collector(ParseCollectorScenario("code 5901234123457\ncode 4006381333931\n"),
                       session.PortLink(1).string());
-    auto codesFile = session.Scratch("gui-codes.txt"), readyFile = session.Scratch("gui-target-ready");
-    std::filesystem::remove(codesFile);
-    std::filesystem::remove(readyFile);
-    WineProcess target(session.Program("veltra-sim.exe"),
-                       {"--out", WindowsPath(codesFile), "--ready", WindowsPath(readyFile)});
-    for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(std::filesystem::exists(readyFile));
+    auto codesFile = session.Scratch("gui-codes.txt");
+    auto target = StartTarget(codesFile);
 
     WineProcess brenvik(session.Program("Brenvik.exe"), {"/tray"});
     ASSERT_FALSE(ReadWindowState(1s).visible);
@@ -96,7 +81,7 @@ TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
     EXPECT_EQ(saved["CodeLen"], (RegistryValue{"REG_DWORD", "0xa"}));
 
     RunDriver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
-    target.Wait(20s);
+    target->Wait(20s);
     EXPECT_EQ(FileLines(codesFile), (std::vector<std::string>{"5901234123457", "4006381333931"}));
     collector.Stop();
 }

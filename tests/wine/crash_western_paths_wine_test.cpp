@@ -73,13 +73,7 @@ TEST_F(CrashWesternPaths, DialogPositionsLiveInTheUsersProgramFolder) {
     CreateDirectoryW(local.c_str(), nullptr);
     SetEnvironmentVariableW(L"LOCALAPPDATA", local.c_str());
 
-    TDetailsGeometry geometry;
-    geometry.Width = 700;
-    geometry.Height = 400;
-    geometry.Left = 12;
-    geometry.Top = 34;
-    geometry.WindowState = 2;
-    TDialogPositionFile::WriteGeometry(geometry);
+    TDialogPositionFile::WriteGeometry({.Left = 12, .Top = 34, .Width = 700, .Height = 400, .WindowState = 2});
     const std::wstring stem = OwnPath().substr(OwnPath().find_last_of(L'\\') + 1);
     const std::wstring file = local + L"\\" + stem.substr(0, stem.rfind(L'.')) + L"\\Crashlog.ini";
     EXPECT_TRUE(Exists(file));
