@@ -47,7 +47,8 @@ HWND HintPanel(HWND main)
     return search.found;
 }
 
-// Client coordinates of the visible hint panel; an empty rectangle when it is hidden.
+}  // namespace
+
 RECT HintPanelArea(HWND main)
 {
     RECT r{};
@@ -58,6 +59,8 @@ RECT HintPanelArea(HWND main)
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
     return r;
 }
+
+namespace {
 
 bool HasClass(HWND hwnd, const wchar_t* name)
 {

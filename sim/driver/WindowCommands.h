@@ -7,6 +7,8 @@
 
 #include "DriverBasics.h"
 
+// Client coordinates of the visible hint panel; an empty rectangle when it is hidden.
+RECT HintPanelArea(HWND main);
 void PrintState(const Options& opt);
 void PrintControls(const Options& opt);
 void PrintFocus(const Options& opt);

@@ -4,6 +4,7 @@
 //   wait-window | import | caption | close | close-class CLASS
 //   state | controls | focus | ink X Y W H | click CAPTION | hover X Y | hover-button CAPTION
 //   popup | tooltips | follow-import | dialog BUTTON-ID | text-layout
+//   end-session | device-change | hint-changes N | usage
 // Coordinates are in the main window's client area.
 // Results go to stdout as UTF-8 lines; failures to stderr with a non-zero exit code.
 
@@ -20,6 +21,8 @@
 #include "DriverBasics.h"
 #include "ImportCommands.h"
 #include "LayoutCommands.h"
+#include "SessionCommands.h"
+#include "SoakCommands.h"
 #include "UiLookup.h"
 #include "WindowCommands.h"
 
@@ -50,7 +53,8 @@ bool ParseArgs(Options& opt)
         return false;
     const std::wstring& name = opt.command[0];
     size_t expectedWords = 1;
-    if (name == L"close-class" || name == L"click" || name == L"hover-button" || name == L"dialog")
+    if (name == L"close-class" || name == L"click" || name == L"hover-button" || name == L"dialog" ||
+        name == L"hint-changes")
         expectedWords = 2;
     else if (name == L"hover")
         expectedWords = 3;
@@ -71,7 +75,8 @@ int main()
                      "COMMAND\n"
                      "  wait-window | import | caption | close | close-class CLASS\n"
                      "  state | controls | focus | ink X Y W H | click CAPTION | hover X Y | hover-button CAPTION\n"
-                     "  popup | tooltips | follow-import | dialog BUTTON-ID | text-layout\n");
+                     "  popup | tooltips | follow-import | dialog BUTTON-ID | text-layout\n"
+                     "  end-session | device-change | hint-changes N | usage\n");
         return 2;
     }
     const std::wstring& command = opt.command[0];
@@ -112,6 +117,14 @@ int main()
         FollowImportStartedElsewhere(opt);
     } else if (command == L"text-layout") {
         PrintTextLayout(opt);
+    } else if (command == L"end-session") {
+        EndSession(opt);
+    } else if (command == L"device-change") {
+        DeviceChange(opt);
+    } else if (command == L"hint-changes") {
+        ChangeHints(opt, std::wcstol(opt.command[1].c_str(), nullptr, 10));
+    } else if (command == L"usage") {
+        PrintUsage(opt);
     } else {
         Fail("unknown command " + ToUtf8(command));
     }

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/SessionEnd.h"
 #include "app/Texts.h"
 #include "app/resources/ResourceIds.h"
 #include "app/win32/Win32ImportJournal.h"
@@ -176,10 +177,7 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FormCreate(TObject*) {
     machineRegistry_ = OpenRegistryReader(HKEY_LOCAL_MACHINE);
     port_ = std::make_unique<TSerialPort32>(SystemCommApi(), *machineRegistry_);
     import_ = std::make_unique<ImportSession>(*port_, *this, SystemTargetWindowApi());
-    std::vector<std::string> names;
-    TComPortInfoList& ports = port_->PortList();
-    for (int i = 0; i < ports.Count(); ++i) names.push_back(ports[i].Text);
-    Control<TPickList>("edtComPort").SetItems(names);
+    FillPortList();
 
     TRegistryIniFile store(LoadText(kTextSettingsKey));
     Control<TPickList>("edtComPort").SetCaption(store.ReadString(kFormName, "ComPort", ""));
@@ -191,14 +189,49 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FormCreate(TObject*) {
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FormDestroy(TObject*) {
+    SaveSettings();
+    import_.reset();
+    port_.reset();
+}
+
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::SaveSettings() {
     TRegistryIniFile store(LoadText(kTextSettingsKey));
     store.WriteString(kFormName, "ComPort", PortDisplayName());
     store.WriteBool(kFormName, "Refresh", RefreshOption());
     store.WriteBool(kFormName, "Cut", CutOption());
     store.WriteInteger(kFormName, "CodeLen", CodeLength());
     store.WriteBool(kFormName, "Ignore", IgnoreOption());
-    import_.reset();
-    port_.reset();
+}
+
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FillPortList() {
+    std::vector<std::string> names;
+    TComPortInfoList& ports = port_->PortList();
+    for (int i = 0; i < ports.Count(); ++i) names.push_back(ports[i].Text);
+    Control<TPickList>("edtComPort").SetItems(names);
+}
+
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::RefreshPorts() {
+    if (!port_) return;
+    portsChanged_ = import_ && import_->Running();
+    if (portsChanged_) return;
+    port_->RefreshPortList();
+    FillPortList();
+}
+
+// Windows ends the process soon after WM_ENDSESSION returns: the settings
+// are saved there, as the window is never destroyed.
+LRESULT TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return import_ && import_->Running() ? FALSE : TRUE;
+    case WM_ENDSESSION:
+        if (wParam) SaveSettings();
+        return 0;
+    case WM_DEVICECHANGE:
+        if (MayChangePorts(wParam)) RefreshPorts();
+        return TRUE;
+    }
+    return TFormA::WndProc(message, wParam, lParam);
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::BtnCloseClick(TObject*) {
@@ -256,6 +289,8 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ProcessMessages() { TApplication
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ImportRunningChanged(bool running) {
     Control<TFlatButton>("BtnClose").SetEnabled(!running);
+    HoldSessionEnd(Handle(), running);
+    if (!running && portsChanged_) RefreshPorts();
 }
 
 std::unique_ptr<JournalFile> TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::OpenJournal() {

@@ -33,6 +33,10 @@ public:
     std::unique_ptr<JournalFile> OpenJournal() override;
     void ReportJournalFailure(const std::string& message) override;
 
+protected:
+    // The end of the user's session and devices that come and go.
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     void FormCreate(TObject* sender);
     void FormDestroy(TObject* sender);
@@ -44,6 +48,10 @@ private:
     void deCutChange(TObject* sender);
     void ImageClassClick(TObject* sender);
     void CreateTrayAndMenu();
+    void SaveSettings();
+    // The pick list offers the ports installed now; the chosen text stays.
+    void FillPortList();
+    void RefreshPorts();
     template <typename T>
     T& Control(const char* name);
 
@@ -54,6 +62,7 @@ private:
     TTrayIcon* trayIcon_ = nullptr;
     bool closeAfterImport_ = false;  // closing was asked while the import ran
     bool journalFailed_ = false;     // the running import's journal could not be written
+    bool portsChanged_ = false;  // while an import runs, which resolved its port at its start
 };
 
 }  // namespace brenvik

@@ -45,6 +45,8 @@ const std::string& LoadText(TextId id) {
         // ran without a journal."
         {kTextJournalUnwritable, "Nie mo\xbfna zapisa\xe6 dziennika tego importu (folder "
                                  "%LOCALAPPDATA%\\Brenvik\\Imports). Import przebieg\xb3 bez dziennika."},
+        // "Codes are being imported into Veltra II. Wait until the import ends."
+        {kTextSessionEndHeld, "Trwa import kod\xf3w do systemu Veltra II. Zaczekaj, a\xbf si\xea zako\xf1" "czy."},
     };
     return table.at(id);
 }

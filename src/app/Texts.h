@@ -21,6 +21,7 @@ enum TextId : int {
     kTextCollectorAsleep = 65299,
     kTextImportStopped = 65300,
     kTextJournalUnwritable = 65301,
+    kTextSessionEndHeld = 65302,
 };
 
 const std::string& LoadText(TextId id);

@@ -39,6 +39,12 @@ int RunProgram() {
     // Named after the executable, so it runs before the program's own title is set.
     TPreviousInstance previousInstance;
     previousInstance.Detect(application.Handle());
+    // One Brenvik per user session: two would reach for the same port and
+    // overwrite each other's settings. A second start brings the first to the front.
+    if (previousInstance.PreviousInstanceFound()) {
+        previousInstance.ActivatePrevious();
+        return 0;
+    }
     application.SetTitle(LoadText(kTextAppTitle));
 
     // Settings that cannot be read are reported by the form's creation, which goes on.

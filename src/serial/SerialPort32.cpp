@@ -210,4 +210,9 @@ TComPortInfoList& TSerialPort32::PortList() {
     return *Ports;
 }
 
+TComPortInfoList& TSerialPort32::RefreshPortList() {
+    Ports.reset();
+    return PortList();
+}
+
 }  // namespace brenvik

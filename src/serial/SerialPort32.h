@@ -52,6 +52,8 @@ public:
     std::string LastOpenErrorText() { return comm_.ErrorDescription(LastOpenError); }
     void CheckResult(bool failed);
     TComPortInfoList& PortList();
+    // Reads the installed ports again, after a device came or went.
+    TComPortInfoList& RefreshPortList();
 
     static std::uint32_t BaudRateOf(std::uint8_t index);
 

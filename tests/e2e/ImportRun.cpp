@@ -184,6 +184,26 @@ std::string SummaryText(int all, int rejected) {
            " odrzucono.";
 }
 
+std::unique_ptr<WineProcess> StartTarget(const std::filesystem::path& codesFile) {
+    WineSession& session = WineSession::Get();
+    auto readyFile = codesFile;
+    readyFile += ".ready";
+    std::filesystem::remove(codesFile);
+    std::filesystem::remove(readyFile);
+    auto target = std::make_unique<WineProcess>(
+        session.Program("veltra-sim.exe"),
+        std::vector<std::string>{"--out", WindowsPath(codesFile), "--ready", WindowsPath(readyFile)});
+    WaitForFile(readyFile, 30s);
+    return target;
+}
+
+std::vector<std::string> FileLines(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 ImportOutcome RunImport(const ImportSetup& setup) {
     WineSession& session = WineSession::Get();
     static bool portsInstalled = false;

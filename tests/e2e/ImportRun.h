@@ -1,8 +1,11 @@
 #pragma once
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CollectorModel.h"
+#include "WineSession.h"
 
 namespace brenvik::e2e {
 
@@ -43,6 +46,12 @@ struct ImportOutcome {
 };
 
 ImportOutcome RunImport(const ImportSetup& setup);
+
+// Veltra II's stand-in started on its own and ready for codes, which it writes
+// to `codesFile`, one a line. Throws when it does not get ready.
+std::unique_ptr<WineProcess> StartTarget(const std::filesystem::path& codesFile);
+// The lines of a text file of the Linux side.
+std::vector<std::string> FileLines(const std::filesystem::path& path);
 
 // UTF-8 texts of the program's messages.
 std::string SummaryText(int all, int rejected);

@@ -123,6 +123,10 @@ ProcessUsage WineProcess::Usage() const {
     std::istringstream status(ReadFile(proc / "status"));
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmHWM:", 0) == 0) usage.peakMegabytes = std::stod(line.substr(6)) / 1024;
+    std::istringstream rollup(ReadFile(proc / "smaps_rollup"));
+    for (std::string line; std::getline(rollup, line);)
+        if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0)
+            usage.privateMegabytes += std::stod(line.substr(line.find(':') + 1)) / 1024;
     return usage;
 }
 

@@ -37,6 +37,7 @@ private:
 struct ProcessUsage {
     double cpuSeconds = 0;     // user + system time
     double peakMegabytes = 0;  // peak resident memory
+    double privateMegabytes = 0;  // resident pages of this process alone, as Linux counts them
 };
 
 // A Windows program started under Wine, its standard output going to a file.

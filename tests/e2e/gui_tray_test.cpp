@@ -2,7 +2,7 @@
 // fallback tray window: the clicks reach the icon's callback as the shell's would.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -18,13 +18,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char kPortName[] = "Kolektor danych (COM1)";
-
-std::vector<std::string> FileLines(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(GuiTray, DoubleClickShowsTheWindowAndAgainChangesNothing) {
     ResetSettings();
@@ -76,13 +69,7 @@ public:
                       "\"\r\n\"Cut\"=\"0\"\r\n\"Ignore\"=\"0\"\r\n\r\n");
         std::filesystem::remove(session_.PortLink(1));
         collector_.emplace(ParseCollectorScenario(scenario), session_.PortLink(1).string());
-        auto readyFile = session_.Scratch("gui-target-ready");
-        std::filesystem::remove(codesFile_);
-        std::filesystem::remove(readyFile);
-        target_.emplace(session_.Program("veltra-sim.exe"),
-                        std::vector<std::string>{"--out", WindowsPath(codesFile_), "--ready", WindowsPath(readyFile)});
-        for (int i = 0; i < 600 && !std::filesystem::exists(readyFile); ++i) std::this_thread::sleep_for(50ms);
-        EXPECT_TRUE(std::filesystem::exists(readyFile));
+        target_ = StartTarget(codesFile_);
     }
 
     PtyPeer& Collector() { return *collector_; }
@@ -98,7 +85,7 @@ private:
     WineSession& session_;
     std::filesystem::path codesFile_;
     std::optional<PtyPeer> collector_;
-    std::optional<WineProcess> target_;
+    std::unique_ptr<WineProcess> target_;
 };
 
 // Started from the tray, the import's box belongs to Brenvik's window, shown

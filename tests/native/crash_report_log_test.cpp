@@ -259,11 +259,18 @@ TEST_F(CrashLogWriteTest, FailedSaveIsRecordedAndCanBeRetried) {
     EXPECT_EQ(entries[0].find("Steps."), entries[0].rfind("Steps."));  // joined once despite the retry
     EXPECT_EQ(calls_, (std::vector<std::string>{"action 2 proceed", "action 3 stop"}));
 
-    // Without an error handler the failure is only recorded.
+    // A save that failed for good is recorded, and shown to the user the first time only.
+    std::vector<std::string> boxes;
+    failures_.Hooks().MessageBox = [&](const std::string& text, const std::string&, std::uint32_t) {
+        boxes.push_back(text);
+        return 1;
+    };
     notifications_.ActionError = nullptr;
     options_.SetOutputPath(PathOf("nowhere/Tool.clog"));
     WriteCrashLog(parts_, options_, false, "", notifications_, failures_);
     EXPECT_EQ(failures_.LastErrorCode(), eeLogError);
+    WriteCrashLog(parts_, options_, false, "", notifications_, failures_);
+    EXPECT_EQ(boxes, std::vector<std::string>{"[Log] Cannot create file \"" + PathOf("nowhere/Tool.clog") + "\"."});
 }
 
 }  // namespace

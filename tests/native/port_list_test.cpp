@@ -52,12 +52,20 @@ TEST_F(PortListTest, ListsPresentPortsOfThePortsClassInWalkOrder) {
     EXPECT_EQ(registry.OpenKeyCount(), 0);  // every key closed again
 }
 
-TEST_F(PortListTest, IsBuiltOnceAndCached) {
+TEST_F(PortListTest, IsBuiltOnceCachedAndReadAgainOnlyOnRefresh) {
     AddDevice("#1", "ACPI\\PNP0501\\1", "COM one", "COM1");
     TComPortInfoList* first = &port.PortList();
     AddDevice("#2", "ACPI\\PNP0501\\2", "COM two", "COM2");
     EXPECT_EQ(&port.PortList(), first);
     EXPECT_EQ(first->Count(), 1);
+
+    // A cradle plugged in later, another gone: only a refresh sees them.
+    registry.Key(kEnum + "ACPI\\PNP0501\\1").keys.erase("Control");
+    TComPortInfoList& refreshed = port.RefreshPortList();
+    ASSERT_EQ(refreshed.Count(), 1);
+    EXPECT_EQ(refreshed.PortNameOf("COM two"), "COM2");
+    EXPECT_EQ(refreshed.PortNameOf("COM one"), "");
+    EXPECT_EQ(&port.PortList(), &refreshed);
 }
 
 TEST_F(PortListTest, EntryWithoutDeviceParametersHasNoDeviceName) {

@@ -26,8 +26,8 @@ constexpr const char* kMessage = "Access violation at address 00000000. Read of 
 
 class CrashExceptionDialog : public ::testing::Test {
 protected:
-    void SetUp() override { DeleteFileA(PositionFilePath().c_str()); }
-    void TearDown() override { DeleteFileA(PositionFilePath().c_str()); }
+    void SetUp() override { DeleteFileW(PositionFilePath().c_str()); }
+    void TearDown() override { DeleteFileW(PositionFilePath().c_str()); }
 
     TExceptionDialogInput Input(const TCrashModuleOptions& options, const TDialogTestReport& report) {
         TExceptionDialogInput input(report.Parts, report.Stack, report.Modules.Modules(), options,

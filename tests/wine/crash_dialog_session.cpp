@@ -7,6 +7,8 @@
 #include "DialogDriver.h"
 #include "base/Cp1250.h"
 #include "crash/dialog/CrashDialogIds.h"
+#include "crash/dialog/DialogPositionFile.h"
+#include "base/Cp1250.h"
 
 namespace brenvik::dialogtest {
 
@@ -28,20 +30,18 @@ TExceptionDialogChoices RunExceptionDialog(const TExceptionDialogInput& input, c
     return choices;
 }
 
-std::string PositionFilePath() {
-    char folder[MAX_PATH] = {};
-    GetWindowsDirectoryA(folder, MAX_PATH);
-    return std::string(folder) + "\\Crashlog.ini";
-}
+std::wstring PositionFilePath() { return TDialogPositionFile::Path(); }
 
 std::string ReadPosition(const std::string& key) {
-    char value[64] = {};
-    GetPrivateProfileStringA("Coordinates", key.c_str(), "", value, sizeof value, "Crashlog.ini");
-    return value;
+    wchar_t value[64] = {};
+    GetPrivateProfileStringW(L"Coordinates", Wide(key).c_str(), L"", value, 64, PositionFilePath().c_str());
+    return std::string(value, value + wcslen(value));  // digits
 }
 
 void WritePosition(const std::string& key, int value) {
-    WritePrivateProfileStringA("Coordinates", key.c_str(), std::to_string(value).c_str(), "Crashlog.ini");
+    const std::wstring path = PositionFilePath();
+    CreateDirectoryW(path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    WritePrivateProfileStringW(L"Coordinates", Wide(key).c_str(), std::to_wstring(value).c_str(), path.c_str());
 }
 
 std::wstring Wide(const std::string& text) { return WideFromCp1250(text); }

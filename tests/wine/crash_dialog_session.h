@@ -11,8 +11,8 @@ namespace brenvik::dialogtest {
 // failed expectation never leaves the test waiting on a dialog.
 TExceptionDialogChoices RunExceptionDialog(const TExceptionDialogInput& input, const std::function<void()>& drive);
 
-// "Crashlog.ini" in the Windows folder of the test's own prefix.
-std::string PositionFilePath();
+// "Crashlog.ini" in the test program's folder of the local application data.
+std::wstring PositionFilePath();
 std::string ReadPosition(const std::string& key);
 void WritePosition(const std::string& key, int value);
 

@@ -45,6 +45,7 @@ public:
             for (int x = rect.Left; x < rect.Right; ++x) count += Pixel(x, y) != clWhite;
         return count;
     }
+    HDC Dc() const { return dc_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
 

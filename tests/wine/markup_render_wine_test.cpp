@@ -62,6 +62,24 @@ TEST(MarkupRenderWine, GradientParagraphEndsInBothColours) {
     EXPECT_EQ(bitmap.Pixel(0, line + 2), clWhite);  // two rows deeper than the line, no more
 }
 
+// Windows refuses to delete a brush that is still selected: each gradient
+// band or arrow repaint would leave its brush behind for the process's life.
+// (Wine deletes it anyway and hands its handle to the next brush, so the
+// colour the context holds tells nothing; the handle does.)
+TEST(MarkupRenderWine, ABrushLeavesTheContextBeforeItIsDeleted) {
+    MemoryBitmap bitmap(20, 20);
+    const HGDIOBJ own = GetCurrentObject(bitmap.Dc(), OBJ_BRUSH);
+    GdiCanvas& canvas = bitmap.Canvas();
+    canvas.SetBrushColor(RGBColor(255, 0, 0));
+    canvas.Rectangle({0, 0, 10, 10});
+    ASSERT_NE(GetCurrentObject(bitmap.Dc(), OBJ_BRUSH), own);  // the red brush is in use
+    canvas.SetBrushColor(RGBColor(0, 255, 0));
+    canvas.FillRect({10, 10, 20, 20});
+    EXPECT_EQ(GetCurrentObject(bitmap.Dc(), OBJ_BRUSH), own) << "the red brush was deleted while still selected";
+    EXPECT_EQ(bitmap.Pixel(15, 15), RGBColor(0, 255, 0));
+    EXPECT_EQ(bitmap.Pixel(5, 5), RGBColor(255, 0, 0));
+}
+
 TEST(MarkupRenderWine, ParagraphBandsAndSystemColours) {
     MemoryBitmap bitmap(100, 40);
     DrawMarkup(bitmap.Canvas(), "<P bgcolor=\"clHighlight\">a</P>b", {0, 0, 100, 40}, {}, {});

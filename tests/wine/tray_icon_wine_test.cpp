@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <thread>
+
 #include "ui/frame/TTrayIcon.h"
 #include "ui/toolkit/TApplication.h"
 
@@ -27,6 +29,59 @@ TEST_F(TrayIconWineTest, IconIsAddedWithTheStockPictureAndRemovedWhenInactive) {
     EXPECT_TRUE(icon.IconAdded());
     icon.SetIcon(nullptr);  // an empty picture takes the icon away
     EXPECT_FALSE(icon.IconAdded());
+}
+
+// Whether the shell holds an icon of this window: it modifies only icons it has.
+bool ShellHasIcon(HWND window) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST_F(TrayIconWineTest, AnIconLostWithTheTaskbarComesBackWhenTheTaskbarIsCreatedAgain) {
+    TTrayIcon icon(&owner);
+    ASSERT_TRUE(ShellHasIcon(icon.WindowHandle()));
+    NOTIFYICONDATAW gone{};
+    gone.cbSize = sizeof gone;
+    gone.hWnd = icon.WindowHandle();
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));  // as a restarting Explorer forgets it
+    ASSERT_FALSE(ShellHasIcon(icon.WindowHandle()));
+
+    SendMessageW(icon.WindowHandle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(ShellHasIcon(icon.WindowHandle()));
+    EXPECT_TRUE(icon.IconAdded());
+}
+
+// A menu opened from the notification area closes on a click elsewhere only
+// when its owner is the foreground window, and the next one opens on the
+// first click only when a message reaches the owner after it closed.
+TEST_F(TrayIconWineTest, TheMenusOwnerIsInFrontAndHearsFromItAfterItCloses) {
+    TTrayIcon icon(&owner);
+    TPopupMenu menu(&owner);
+    menu.Add("pmOpen", "&Otw\xf3rz");
+    icon.SetPopupMenu(&menu);
+    const HWND menuOwner = menu.OwnerWindow();
+    HWND foreground = nullptr;
+    const DWORD iconThread = GetCurrentThreadId();
+    std::thread watcher([&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        for (int i = 0; i < 500 && !(info.flags & GUI_POPUPMENUMODE) && !IsWindowVisible(FindWindowW(L"#32768", nullptr));
+             ++i) {
+            Sleep(10);
+            GetGUIThreadInfo(iconThread, &info);
+        }
+        foreground = GetForegroundWindow();
+        PostMessageW(menuOwner, WM_CANCELMODE, 0, 0);
+        PostMessageW(menuOwner, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    Notify(icon, WM_RBUTTONDOWN);
+    Notify(icon, WM_RBUTTONUP);  // the menu opens and waits until it is closed
+    watcher.join();
+    EXPECT_EQ(foreground, menuOwner) << "the notification area's window is " << icon.WindowHandle();
+    MSG message;
+    EXPECT_TRUE(PeekMessageW(&message, menuOwner, WM_NULL, WM_NULL, PM_REMOVE));
 }
 
 TEST_F(TrayIconWineTest, DoubleClickPrefersAnEnabledDefaultMenuItem) {

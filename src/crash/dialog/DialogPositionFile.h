@@ -7,13 +7,19 @@
 namespace brenvik {
 
 // "Crashlog.ini", section "Coordinates": where the exception dialog's
-// details view was and how wide its list columns were. Given to the
-// private-profile functions as a bare name, so it lives in the Windows folder.
+// details view was and how wide its list columns were. It is the user's, so
+// it lives in the program's folder of the user's local application data
+// (%LOCALAPPDATA%\Brenvik for Brenvik.exe), named with wide paths whatever
+// letters the profile's name has; Windows does not let a program write its
+// own folder or the Windows folder.
 // Unreadable values fall back to the defaults; failed writes are ignored.
 class TDialogPositionFile {
 public:
-    static constexpr const char* kFileName = "Crashlog.ini";
-    static constexpr const char* kSection = "Coordinates";
+    static constexpr const wchar_t* kFileName = L"Crashlog.ini";
+    static constexpr const wchar_t* kSection = L"Coordinates";
+
+    // The file's full path; its folder is created when a value is written.
+    static std::wstring Path();
 
     using TColumnWidths = std::array<int, 6>;
     static constexpr TColumnWidths kCallStackDefaults = {80, 102, 105, 118, 137, 48};

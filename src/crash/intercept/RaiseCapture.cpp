@@ -32,13 +32,19 @@ struct TThreadCapture {
     TRaiseRecord Record;
     bool Capturing = false;  // so a throw inside the capture is not captured
 };
-const DWORD captureSlot = TlsAlloc();
+
+// Runs when any thread with a record ends, also the system's pool threads and
+// those of other modules, which the program never sees start or end: their
+// records (each with its stack copy) would otherwise stay for the process's life.
+void WINAPI ReleaseEndedThreadCapture(void* capture) { delete static_cast<TThreadCapture*>(capture); }
+
+const DWORD captureSlot = FlsAlloc(ReleaseEndedThreadCapture);
 
 TThreadCapture& ThreadCapture() {
-    auto* capture = static_cast<TThreadCapture*>(TlsGetValue(captureSlot));
+    auto* capture = static_cast<TThreadCapture*>(FlsGetValue(captureSlot));
     if (!capture) {
         capture = new TThreadCapture;
-        TlsSetValue(captureSlot, capture);
+        FlsSetValue(captureSlot, capture);
     }
     return *capture;
 }
@@ -84,12 +90,12 @@ void RecordSystemRaise(const EXCEPTION_POINTERS& pointers, TRaiseRecord& record)
 TRaiseRecord& ThreadRaiseRecord() { return ThreadCapture().Record; }
 
 void ClearThreadRaiseRecord() {
-    if (TlsGetValue(captureSlot)) ThreadCapture().Record = TRaiseRecord{};
+    if (FlsGetValue(captureSlot)) ThreadCapture().Record = TRaiseRecord{};
 }
 
 void ReleaseThreadRaiseRecord() {
-    delete static_cast<TThreadCapture*>(TlsGetValue(captureSlot));
-    TlsSetValue(captureSlot, nullptr);
+    delete static_cast<TThreadCapture*>(FlsGetValue(captureSlot));
+    FlsSetValue(captureSlot, nullptr);
 }
 
 CrashAddress CurrentStackTop() {

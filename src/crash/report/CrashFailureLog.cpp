@@ -64,6 +64,16 @@ void TCrashFailureLog::Warning(TCrashLogErrorCode code, const std::string& messa
         hooks_.MessageBox(message, "Error.", kErrorBoxFlags);
 }
 
+void TCrashFailureLog::TellOnce(TCrashLogErrorCode code, const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        const std::uint32_t bit = 1u << code;
+        if (toldCodes_ & bit) return;
+        toldCodes_ |= bit;
+    }
+    if (hooks_.MessageBox) hooks_.MessageBox(message, "Error.", kErrorBoxFlags);
+}
+
 void TCrashFailureLog::StepFailed(TCrashLogErrorCode code, const std::string& section, const TCrashFailure& failure) {
     Warning(code, failure.Message ? "[" + section + "] " + *failure.Message : "General '" + section + "' error.");
 }

@@ -61,6 +61,9 @@ public:
     void ResetLastError();
     // Keeps the error and writes the `[WARNING]` line.
     void Warning(TCrashLogErrorCode code, const std::string& message);
+    // The user sees the message in a box the first time this code fails in
+    // the run: a log that cannot be written would otherwise fail unseen for weeks.
+    void TellOnce(TCrashLogErrorCode code, const std::string& message);
     // A failed named step ("Log", "GUI", ...) as a warning with that step's code.
     void StepFailed(TCrashLogErrorCode code, const std::string& section, const TCrashFailure& failure);
     // A failure inside the facility itself: the `[ERROR]` line, the bytes
@@ -79,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     TCrashLogErrorCode lastCode_ = eeNone;
     std::string lastMessage_;
+    std::uint32_t toldCodes_ = 0;  // one bit per code
 };
 
 }  // namespace brenvik

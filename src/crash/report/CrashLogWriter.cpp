@@ -33,9 +33,10 @@ void WriteCrashLog(TCrashReportParts& parts, const TCrashModuleOptions& options,
         parts.MailText = parts.ReportText;
     }
 
-    bool retry = false;
+    bool retry = false, failed = false;
     do {
         retry = false;
+        failed = false;
         try {
             TLogFile log(options.OutputLogFile());
             if (!duplicate) log.Add(parts.ReportText, options.MaxLogEntries());
@@ -43,11 +44,13 @@ void WriteCrashLog(TCrashReportParts& parts, const TCrashModuleOptions& options,
             if (saveAllowed) log.Save();
         } catch (...) {
             failures.StepFailed(eeLogError, "Log", DescribeFailure(std::current_exception()));
+            failed = true;
             proceed = false;
             if (saving && notifications.ActionError) notifications.ActionError(kActionErrorSaveLog, retry);
         }
     } while (retry);
 
+    if (saving && failed) failures.TellOnce(eeLogError, failures.LastErrorMessage());
     if (saving && notifications.Action) notifications.Action(kActionAfterSaveLog, proceed);
 }
 

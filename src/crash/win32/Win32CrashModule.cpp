@@ -5,10 +5,35 @@
 
 namespace brenvik {
 
+namespace {
+
+// False when a character had no ANSI spelling (it became the default character).
+bool ToAnsi(const std::wstring& wide, std::string& ansi) {
+    BOOL lossy = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, &lossy);
+    ansi.assign(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), size,
+                        nullptr, &lossy);
+    return !lossy;
+}
+
+}  // namespace
+
+std::string AnsiPath(const std::wstring& path) {
+    std::string ansi;
+    if (ToAnsi(path, ansi)) return ansi;
+    wchar_t shortPath[MAX_PATH * 2];
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH * 2);
+    std::string shortAnsi;
+    if (length > 0 && length < MAX_PATH * 2 && ToAnsi(std::wstring(shortPath, length), shortAnsi)) return shortAnsi;
+    return ansi;
+}
+
 std::string ModuleFileName(HMODULE module) {
-    char name[MAX_PATH * 2];
-    const DWORD length = GetModuleFileNameA(module, name, sizeof name);
-    return length > 0 && length < sizeof name ? std::string(name, length) : std::string();
+    wchar_t name[MAX_PATH * 2];
+    const DWORD length = GetModuleFileNameW(module, name, MAX_PATH * 2);
+    return length > 0 && length < MAX_PATH * 2 ? AnsiPath(std::wstring(name, length)) : std::string();
 }
 
 namespace {

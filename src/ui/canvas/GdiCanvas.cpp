@@ -93,6 +93,9 @@ void GdiCanvas::SetPen(TColor color, int width) {
 HBRUSH GdiCanvas::BrushHandle() {
     if (brush_ == clNone) return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
     if (!brushHandle_ || brushMade_ != brush_) {
+        // Windows refuses to delete a brush still selected into the context:
+        // it would stay behind, one per colour change of a shape.
+        if (GetCurrentObject(dc_, OBJ_BRUSH) == brushHandle_) SelectObject(dc_, originalBrush_);
         if (brushHandle_) DeleteObject(brushHandle_);
         brushHandle_ = CreateSolidBrush(ColorToRGB(brush_));
         brushMade_ = brush_;

@@ -6,54 +6,67 @@
 namespace brenvik {
 namespace {
 
-const char kInstanceProperty[] = "BrenvikPreviousInstance";
+const wchar_t kInstanceProperty[] = L"BrenvikPreviousInstance";
 
 }  // namespace
 
-std::string TPreviousInstance::InstanceName(const std::string& executablePath) {
-    std::string name = executablePath.substr(executablePath.find_last_of("\\/:") + 1);
-    name = name.substr(0, name.find('.'));
-    if (name.size() > 1) CharLowerBuffA(name.data() + 1, static_cast<DWORD>(name.size() - 1));
+std::wstring TPreviousInstance::InstanceName(const std::wstring& executablePath) {
+    std::wstring name = executablePath.substr(executablePath.find_last_of(L"\\/:") + 1);
+    name = name.substr(0, name.find(L'.'));
+    if (name.size() > 1) CharLowerBuffW(name.data() + 1, static_cast<DWORD>(name.size() - 1));
     return name;
 }
 
+// The path is taken wide: a folder outside the ANSI code page would otherwise
+// reach the name as question marks.
 void TPreviousInstance::Detect(HWND applicationWindow) {
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    OemToCharA(path, path);
-    std::string name = InstanceName(path);
-    activationMessage_ = RegisterWindowMessageA(name.c_str());
-    mutex_ = CreateMutexA(nullptr, TRUE, name.c_str());
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name = InstanceName(path);
+    activationMessage_ = RegisterWindowMessageW(name.c_str());
+    mutex_ = CreateMutexW(nullptr, TRUE, name.c_str());
     if (!mutex_) return;
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         found_ = true;
         return;
     }
     window_ = applicationWindow;
-    SetPropA(window_, kInstanceProperty, this);
+    SetPropW(window_, kInstanceProperty, this);
+    // The W setter keeps the window a Unicode one.
     formerProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPreviousInstance::AppWndProc)));
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TPreviousInstance::AppWndProc)));
+}
+
+void TPreviousInstance::ActivatePrevious() const {
+    // The user started this one: the first may take the foreground from it.
+    AllowSetForegroundWindow(ASFW_ANY);
+    PostMessageW(HWND_BROADCAST, activationMessage_, 0, 0);
 }
 
 TPreviousInstance::~TPreviousInstance() {
     if (mutex_) CloseHandle(mutex_);
     if (formerProc_ && IsWindow(window_)) {
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(formerProc_));
-        RemovePropA(window_, kInstanceProperty);
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(formerProc_));
+        RemovePropW(window_, kInstanceProperty);
     }
 }
 
+// The main window is shown whether it was minimised, hidden by its Close
+// button or never shown (a start with /tray), and comes to the front.
 LRESULT CALLBACK TPreviousInstance::AppWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = static_cast<TPreviousInstance*>(GetPropA(window, kInstanceProperty));
+    auto* self = static_cast<TPreviousInstance*>(GetPropW(window, kInstanceProperty));
     if (self && message == self->activationMessage_) {
-        if (IsIconic(window)) {
-            if (TForm* main = TApplication::Instance().MainForm()) ShowWindow(main->Handle(), SW_RESTORE);
-            ShowWindow(window, SW_RESTORE);
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        if (TForm* main = TApplication::Instance().MainForm()) {
+            main->Show();
+            if (IsIconic(main->Handle())) ShowWindow(main->Handle(), SW_RESTORE);
+            SetForegroundWindow(main->Handle());
+        } else {
+            SetForegroundWindow(window);
         }
-        SetForegroundWindow(window);
         return 0;
     }
-    return CallWindowProcA(self ? self->formerProc_ : DefWindowProcA, window, message, wParam, lParam);
+    return CallWindowProcW(self ? self->formerProc_ : DefWindowProcW, window, message, wParam, lParam);
 }
 
 }  // namespace brenvik

@@ -19,11 +19,13 @@ public:
     void Detect(HWND applicationWindow);
     bool PreviousInstanceFound() const { return found_; }
     UINT ActivationMessage() const { return activationMessage_; }
+    // Asks the instance found running to show its window and come to the front.
+    void ActivatePrevious() const;
 
     // The name both the mutex and the message carry: the executable's file
     // name without folder and without everything from its first dot, all but
     // the first character in lower case.
-    static std::string InstanceName(const std::string& executablePath);
+    static std::wstring InstanceName(const std::wstring& executablePath);
 
 private:
     static LRESULT CALLBACK AppWndProc(HWND, UINT, WPARAM, LPARAM);

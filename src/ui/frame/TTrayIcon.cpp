@@ -8,6 +8,16 @@ namespace brenvik {
 namespace {
 
 const wchar_t kTrayWindowClass[] = L"BrenvikTrayIcon";
+constexpr UINT_PTR kAddRetryTimer = 1;
+constexpr UINT kAddRetryMs = 3000;
+constexpr int kAddRetries = 20;  // a minute of a slow logon
+
+// Sent to every top-level window when Explorer (re)creates the taskbar, with
+// an empty notification area.
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
 
 // NT family from version 5 on takes the larger record with a 128-byte tip.
 bool LargeRecord() {
@@ -27,6 +37,8 @@ unsigned KeyboardShift() {
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
     window_ = CreateUtilityWindow(kTrayWindowClass, WndProc, this, WS_POPUP, WS_EX_TOOLWINDOW);
+    // Explorer runs at medium integrity: an elevated program hears it only when asked to.
+    ChangeWindowMessageFilterEx(window_, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
     HICON icon = LoadIconA(GetModuleHandleW(nullptr), "TRAYICON16");
     SetIcon(icon ? icon : LoadIcon(nullptr, IDI_WINLOGO));
 }
@@ -58,6 +70,18 @@ void TTrayIcon::AddIcon() {
     dispatcher_.ClearPressed();
     FillIconData();
     added_ = Shell_NotifyIconA(NIM_ADD, &data_) != FALSE;
+    if (added_ || retrying_) return;
+    addRetriesLeft_ = kAddRetries;
+    retrying_ = SetTimer(window_, kAddRetryTimer, kAddRetryMs, nullptr) != 0;
+}
+
+void TTrayIcon::RetryTick() {
+    if (added_ || !active_ || addRetriesLeft_-- <= 0) {
+        KillTimer(window_, kAddRetryTimer);
+        retrying_ = false;
+        return;
+    }
+    AddIcon();
 }
 
 void TTrayIcon::RemoveIcon() {
@@ -126,16 +150,17 @@ bool TTrayIcon::PopupAtCursor(int x, int y) {
         if (!active && TApplication::Instance().MainForm()) active = TApplication::Instance().MainForm()->Handle();
         if (active) SendMessageW(active, WM_CANCELMODE, 0, 0);
     }
-    if (IsWindowEnabled(window_)) SetForegroundWindow(window_);
+    // The menu closes on a click elsewhere only when its owner is the
+    // foreground window.
+    HWND owner = popupMenu_->OwnerWindow();
+    if (IsWindowEnabled(owner)) SetForegroundWindow(owner);
     TApplication::Instance().ProcessMessages();
-    // Keeping the hidden window in front lets the menu close when the user
-    // clicks elsewhere.
     struct Refocus {
         HWND window;
         ~Refocus() {
             if (IsWindowEnabled(window)) SetForegroundWindow(window);
         }
-    } refocus{window_};
+    } refocus{owner};
     popupMenu_->Popup(x, y);
     return true;
 }
@@ -174,6 +199,14 @@ void TTrayIcon::MouseUp(TMouseButton button, unsigned shift, TPoint at) {
 
 LRESULT CALLBACK TTrayIcon::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && message == TaskbarCreatedMessage()) {
+        if (self->active_) self->AddIcon();
+        return 0;
+    }
+    if (self && message == WM_TIMER && wParam == kAddRetryTimer) {
+        self->RetryTick();
+        return 0;
+    }
     if (message != kCallbackMessage || !self) return DefWindowProcW(window, message, wParam, lParam);
     try {
         POINT cursor;

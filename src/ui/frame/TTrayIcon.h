@@ -53,6 +53,9 @@ protected:
 
 private:
     void AddIcon();
+    // A shell that is not ready at logon refuses the icon: it is asked again
+    // on a timer, a few times.
+    void RetryTick();
     void RemoveIcon();
     void UpdateIcon();
     bool PopupAtCursor(int x, int y);
@@ -65,6 +68,8 @@ private:
     bool active_ = true;
     bool added_ = false;
     bool destroying_ = false;
+    bool retrying_ = false;
+    int addRetriesLeft_ = 0;
     std::string hint_;
     TPopupMenu* popupMenu_ = nullptr;
     TrayNotificationDispatcher dispatcher_;

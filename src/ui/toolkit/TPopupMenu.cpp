@@ -127,11 +127,18 @@ LRESULT CALLBACK TPopupMenu::HostProc(HWND window, UINT message, WPARAM wParam, 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void TPopupMenu::Popup(int x, int y) {
+HWND TPopupMenu::OwnerWindow() {
     if (!host_) host_ = CreateUtilityWindow(kMenuHostClass, HostProc, this);
+    return host_;
+}
+
+void TPopupMenu::Popup(int x, int y) {
     HMENU menu = Build();
     UINT chosen = static_cast<UINT>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, 0, host_, nullptr));
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, 0, OwnerWindow(), nullptr));
+    // Switches the owner's thread out of the menu mode, or the next popup
+    // opens only on a second click.
+    PostMessageW(host_, WM_NULL, 0, 0);
     DestroyMenu(menu);
     if (chosen >= kFirstCommand && chosen - kFirstCommand < Items.size()) Items[chosen - kFirstCommand]->Click();
 }

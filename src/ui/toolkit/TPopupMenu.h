@@ -52,6 +52,10 @@ public:
 
     // Shows the menu and waits until it closes; the chosen item's click runs.
     void Popup(int x, int y);
+    // The hidden window that owns the menu while it is shown: a menu opened
+    // from the notification area closes on a click elsewhere only when this
+    // window was made the foreground window first.
+    HWND OwnerWindow();
 
 private:
     static LRESULT CALLBACK HostProc(HWND, UINT, WPARAM, LPARAM);
