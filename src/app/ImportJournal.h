@@ -44,6 +44,7 @@ public:
     void Rejected(int number, std::size_t length, int expectedLength);
     void NotDelivered(int number, const std::string& code);
     void End(int received, int fed, int rejected);
+    bool Failed() const { return failed_; }
 
 private:
     void Write(const std::string& line);

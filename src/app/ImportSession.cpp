@@ -119,6 +119,12 @@ void ImportSession::Transfer() {
 
     ImportJournal journal(host_.OpenJournal(), [this](const std::string& message) { host_.ReportJournalFailure(message); });
     journal.Begin(host_.PortDisplayName());
+    TransferLines(journal);
+    // Told once the import is over, so no box holds up the collector mid-transfer.
+    if (journal.Failed()) host_.ShowInformation(LoadText(kTextJournalUnwritable));
+}
+
+void ImportSession::TransferLines(ImportJournal& journal) {
     int received = 0, imported = 0, rejected = 0;
     // A line is acknowledged only once its code was typed in or rejected:
     // until then the collector keeps it, whatever becomes of the import.

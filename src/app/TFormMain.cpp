@@ -202,10 +202,6 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::FormDestroy(TObject*) {
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::BtnCloseClick(TObject*) {
     if (!import_ || !import_->Run()) return;
-    if (journalFailed_) {
-        journalFailed_ = false;
-        ShowInformation(LoadText(kTextJournalUnwritable));
-    }
     if (closeAfterImport_) {
         closeAfterImport_ = false;
         Close();
@@ -261,11 +257,9 @@ std::unique_ptr<JournalFile> TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::OpenJour
     return CreateImportJournalFile();
 }
 
-// Traced as the crash facility's warning; the user is told once the import
-// is over, so no box holds up the collector mid-transfer.
+// The crash facility's warning line, kept with its log.
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ReportJournalFailure(const std::string& message) {
     if (TCrashlog* facility = TCrashlog::Active()) facility->Failures.Warning(eeLogError, message);
-    journalFailed_ = true;
 }
 
 }  // namespace brenvik

@@ -53,7 +53,6 @@ private:
     TPopupMenu* popupMenu_ = nullptr;
     TTrayIcon* trayIcon_ = nullptr;
     bool closeAfterImport_ = false;  // closing was asked while the import ran
-    bool journalFailed_ = false;     // the running import's journal could not be written
 };
 
 }  // namespace brenvik

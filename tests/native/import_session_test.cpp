@@ -248,7 +248,8 @@ TEST_F(ImportSessionTest, JournalThatCannotBeWrittenIsReportedOnceAndTheImportGo
     ASSERT_TRUE(session.Run());
     EXPECT_EQ(target.codes, (std::vector<std::string>{"5901234123457", "4006381333931", "9780201379624"}));
     EXPECT_EQ(host.journalFailures.size(), 1u);
-    EXPECT_EQ(host.messages, std::vector<std::string>{Summary(3, 0)});
+    // The user learns it once the import is over, after its outcome.
+    EXPECT_EQ(host.messages, (std::vector<std::string>{Summary(3, 0), LoadText(kTextJournalUnwritable)}));
 
     ScriptedHost noFolder;
     noFolder.journalCreated = false;
@@ -259,6 +260,7 @@ TEST_F(ImportSessionTest, JournalThatCannotBeWrittenIsReportedOnceAndTheImportGo
     ASSERT_TRUE(unjournaled.Run());
     EXPECT_EQ(second.codes, std::vector<std::string>{"5901234123457"});
     EXPECT_EQ(noFolder.journalFailures.size(), 1u);
+    EXPECT_EQ(noFolder.messages, (std::vector<std::string>{Summary(1, 0), LoadText(kTextJournalUnwritable)}));
 }
 
 TEST_F(ImportSessionTest, FeedsEveryCodeAndReportsTheCounts) {
