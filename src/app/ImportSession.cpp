@@ -126,6 +126,7 @@ void ImportSession::Transfer() {
 
 void ImportSession::TransferLines(ImportJournal& journal) {
     int received = 0, imported = 0, rejected = 0;
+    bool stopped = false;
     // A line is acknowledged only once its code was typed in or rejected:
     // until then the collector keeps it, whatever becomes of the import.
     for (std::string line = port_.ReadLine(kLineLimitMs); !line.empty() && line != kEndOfData;
@@ -134,7 +135,10 @@ void ImportSession::TransferLines(ImportJournal& journal) {
             journal.End(received, imported, rejected);
             return StopForFailedFeed(Delivery::NotAnswered, imported);
         }
-        if (stopRequested_) break;
+        if (stopRequested_) {
+            stopped = true;
+            break;
+        }
         const std::string framed = FramedCode(line);
         journal.Received(++received, framed);
         const std::string code = CutCode(framed);
@@ -159,7 +163,7 @@ void ImportSession::TransferLines(ImportJournal& journal) {
     journal.End(received, imported, rejected);
 
     if (host_.RefreshOption()) FeedCode("-2");
-    host_.ShowInformation(stopRequested_ ? FormatInts(LoadText(kTextImportStopped), {imported})
+    host_.ShowInformation(stopped ? FormatInts(LoadText(kTextImportStopped), {imported})
                                          : FormatInts(LoadText(kTextImportSummary), {imported + rejected, rejected}));
     host_.SetCaption(LoadText(kTextAppTitle));
 }

@@ -230,6 +230,14 @@ TEST_F(ImportSessionTest, StopRequestEndsAtACodeBoundaryAndTellsTheUser) {
     EXPECT_NE(host.journal.find("end: 2 received, 2 fed, 0 rejected\r\n"), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
 
+    // Asked while the last code was typed, with nothing left to stop: the summary.
+    ScriptedHost last;
+    ImportSession whole{port, last, target};
+    last.onPump = [&] { whole.RequestStop(); };
+    Collector("code 1234567890\n");
+    ASSERT_TRUE(whole.Run());
+    EXPECT_EQ(last.messages, std::vector<std::string>{Summary(1, 0)});
+
     // A stop asked outside an import does not stop the next one.
     session.RequestStop();
     ScriptedHost waking;
