@@ -107,10 +107,13 @@ int Import(Port& port, HWND target, HWND window) {
     port.SetReadLimit(1000);
     int imported = 0;
     for (std::string line = port.ReadUpTo('\r'); !line.empty() && line != "OVER\r"; line = port.ReadUpTo('\r')) {
-        port.Write("ACK\r");
-        if (line.size() <= 4) continue;
+        if (line.size() <= 4) {
+            port.Write("ACK\r");
+            continue;
+        }
         for (char c : line.substr(1, line.size() - 4)) Send(target, static_cast<unsigned char>(c), 0);
         Send(target, 13, 1);
+        port.Write("ACK\r");  // once typed in, as Brenvik does
         char caption[32];
         std::snprintf(caption, sizeof caption, "Wprowadzono %d szt.", ++imported);
         SetWindowTextA(window, caption);

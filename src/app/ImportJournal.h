@@ -15,9 +15,10 @@ public:
     virtual bool Append(std::string_view text) = 0;
 };
 
-// The record of one import: every line the collector delivered, written
-// before it is acknowledged, and what became of it. Windows-1250 text, CRLF
-// lines:
+// The record of one import: every line the collector delivered and what
+// became of it, both written before the line is acknowledged (a line not
+// delivered is never acknowledged: the collector keeps it). Windows-1250
+// text, CRLF lines:
 //
 //   Brenvik import from Kolektor danych (COM1)
 //   received 1: 5901234123457
@@ -43,6 +44,7 @@ public:
     void Rejected(int number, std::size_t length, int expectedLength);
     void NotDelivered(int number, const std::string& code);
     void End(int received, int fed, int rejected);
+    bool Failed() const { return failed_; }
 
 private:
     void Write(const std::string& line);

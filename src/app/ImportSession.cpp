@@ -119,7 +119,14 @@ void ImportSession::Transfer() {
 
     ImportJournal journal(host_.OpenJournal(), [this](const std::string& message) { host_.ReportJournalFailure(message); });
     journal.Begin(host_.PortDisplayName());
+    TransferLines(journal);
+    // Told once the import is over, so no box holds up the collector mid-transfer.
+    if (journal.Failed()) host_.ShowInformation(LoadText(kTextJournalUnwritable));
+}
+
+void ImportSession::TransferLines(ImportJournal& journal) {
     int received = 0, imported = 0, rejected = 0;
+    bool stopped = false;
     // A line is acknowledged only once its code was typed in or rejected:
     // until then the collector keeps it, whatever becomes of the import.
     for (std::string line = port_.ReadLine(kLineLimitMs); !line.empty() && line != kEndOfData;
@@ -128,7 +135,10 @@ void ImportSession::Transfer() {
             journal.End(received, imported, rejected);
             return StopForFailedFeed(Delivery::NotAnswered, imported);
         }
-        if (stopRequested_) break;
+        if (stopRequested_) {
+            stopped = true;
+            break;
+        }
         const std::string framed = FramedCode(line);
         journal.Received(++received, framed);
         const std::string code = CutCode(framed);
@@ -153,7 +163,7 @@ void ImportSession::Transfer() {
     journal.End(received, imported, rejected);
 
     if (host_.RefreshOption()) FeedCode("-2");
-    host_.ShowInformation(stopRequested_ ? FormatInts(LoadText(kTextImportStopped), {imported})
+    host_.ShowInformation(stopped ? FormatInts(LoadText(kTextImportStopped), {imported})
                                          : FormatInts(LoadText(kTextImportSummary), {imported + rejected, rejected}));
     host_.SetCaption(LoadText(kTextAppTitle));
 }

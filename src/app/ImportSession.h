@@ -25,7 +25,8 @@ public:
     virtual void ImportRunningChanged(bool running) = 0;
     // A new journal for this import; none when it could not be created.
     virtual std::unique_ptr<JournalFile> OpenJournal() = 0;
-    // Said once per import when its journal cannot be written.
+    // Said once per import when its journal cannot be written, for the
+    // program's own records; the import tells the user itself.
     virtual void ReportJournalFailure(const std::string& message) = 0;
 };
 
@@ -72,6 +73,8 @@ private:
     using Delivery = TargetWindowApi::Delivery;
 
     void Transfer();
+    // From the first data line to the outcome's message.
+    void TransferLines(ImportJournal& journal);
     // The target did not take a code: the transfer stops where it is and the
     // user learns why and how far it came; the collector keeps the rest.
     void StopForFailedFeed(Delivery delivery, int typedIn);

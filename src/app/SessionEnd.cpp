@@ -3,7 +3,7 @@
 #include <dbt.h>
 
 #include "app/Texts.h"
-#include "platform/Cp1250.h"
+#include "base/Cp1250.h"
 
 namespace brenvik {
 

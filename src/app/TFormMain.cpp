@@ -236,10 +236,6 @@ LRESULT TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::WndProc(UINT message, WPARAM 
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::BtnCloseClick(TObject*) {
     if (!import_ || !import_->Run()) return;
-    if (journalFailed_) {
-        journalFailed_ = false;
-        ShowInformation(LoadText(kTextJournalUnwritable));
-    }
     if (closeAfterImport_) {
         closeAfterImport_ = false;
         Close();
@@ -297,11 +293,9 @@ std::unique_ptr<JournalFile> TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::OpenJour
     return CreateImportJournalFile();
 }
 
-// Traced as the crash facility's warning; the user is told once the import
-// is over, so no box holds up the collector mid-transfer.
+// The crash facility's warning line, kept with its log.
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ReportJournalFailure(const std::string& message) {
     if (TCrashlog* facility = TCrashlog::Active()) facility->Failures.Warning(eeLogError, message);
-    journalFailed_ = true;
 }
 
 }  // namespace brenvik

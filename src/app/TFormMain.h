@@ -61,7 +61,6 @@ private:
     TPopupMenu* popupMenu_ = nullptr;
     TTrayIcon* trayIcon_ = nullptr;
     bool closeAfterImport_ = false;  // closing was asked while the import ran
-    bool journalFailed_ = false;     // the running import's journal could not be written
     bool portsChanged_ = false;  // while an import runs, which resolved its port at its start
 };
 

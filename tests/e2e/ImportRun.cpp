@@ -108,6 +108,33 @@ std::set<std::filesystem::path> JournalFiles() {
     return files;
 }
 
+// A file where "%LOCALAPPDATA%\Brenvik" should be, for as long as it lives;
+// the journals already there are put back afterwards.
+class BlockedJournalFolder {
+public:
+    BlockedJournalFolder() {
+        std::error_code error;
+        for (const auto& user : std::filesystem::directory_iterator(WineSession::Get().Prefix() / "drive_c/users", error)) {
+            const auto local = user.path() / "AppData/Local";
+            if (!std::filesystem::is_directory(local)) continue;
+            const auto folder = local / "Brenvik";
+            if (std::filesystem::exists(folder)) std::filesystem::rename(folder, local / "Brenvik.kept");
+            std::ofstream(folder) << "not a folder";
+            blocked_.push_back(local);
+        }
+    }
+    ~BlockedJournalFolder() {
+        for (const auto& local : blocked_) {
+            std::filesystem::remove(local / "Brenvik");
+            std::error_code error;
+            std::filesystem::rename(local / "Brenvik.kept", local / "Brenvik", error);
+        }
+    }
+
+private:
+    std::vector<std::filesystem::path> blocked_;
+};
+
 std::string NewJournalText(const std::set<std::filesystem::path>& before) {
     for (const auto& file : JournalFiles())
         if (!before.count(file)) return ReadAll(file);
@@ -166,6 +193,10 @@ std::string TargetVanishedText(int typedIn) {
     return "System Veltra II zosta\u0142 zamkni\u0119ty lub przesta\u0142 odpowiada\u0107 w trakcie importu. Wprowadzono " +
            std::to_string(typedIn) + " kod(\u00f3w), pozosta\u0142e kody s\u0105 nadal w kolektorze.";
 }
+
+const char kJournalUnwritableText[] =
+    "Nie mo\u017cna zapisa\u0107 dziennika tego importu (folder %LOCALAPPDATA%\\Brenvik\\Imports). Import "
+    "przebieg\u0142 bez dziennika.";
 
 std::string PortUnavailableText(const std::string& portName, const std::string& reason) {
     return "Nie mo\u017cna otworzy\u0107 portu \u201e" + portName + "\u201d: " + reason +
@@ -238,6 +269,8 @@ ImportOutcome RunImport(const ImportSetup& setup) {
         WaitForFile(readyFile, 30s);
     }
 
+    std::optional<BlockedJournalFolder> blockedJournals;
+    if (setup.journalFolderBlocked) blockedJournals.emplace();
     ImportOutcome outcome;
     std::optional<std::jthread> transferClock;
     if (collector)

@@ -19,6 +19,7 @@ struct ImportSetup {
     int targetHangsAfter = -1;   // the target stops answering for 10 s after this many codes (-1: never)
     bool refresh = false, cut = false, ignore = false;
     int codeLength = 10;
+    bool journalFolderBlocked = false;  // a file stands where the journals' folder should be
     std::string comPort = "Kolektor danych (COM1)";  // display name kept in the settings
     int portNumber = 1;                              // the port the collector is attached to
     int importLimitSeconds = 60;                     // the longest the import may take
@@ -62,5 +63,6 @@ std::string TargetVanishedText(int typedIn);
 // The texts after the wake-up found no collector, line breaks as the driver writes them.
 std::string PortUnavailableText(const std::string& portName, const std::string& reason);
 std::string CollectorAsleepText(const std::string& portName);
+extern const char kJournalUnwritableText[];
 
 }  // namespace brenvik::e2e

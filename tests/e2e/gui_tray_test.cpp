@@ -73,6 +73,14 @@ public:
     }
 
     PtyPeer& Collector() { return *collector_; }
+    // Brenvik started hidden in the tray, its import chosen from the tray menu.
+    std::unique_ptr<WineProcess> StartImportFromTheTray() {
+        auto brenvik = std::make_unique<WineProcess>(session_.Program("Brenvik.exe"), std::vector<std::string>{"/tray"});
+        EXPECT_FALSE(ReadWindowState(1s).visible);
+        RightClickTrayIcon();
+        ChoosePopupItem('i');  // "&Importuj kody"
+        return brenvik;
+    }
     // Veltra II closed, and the codes it received.
     std::vector<std::string> TypedIn() {
         RunDriver({"close-class", "TMain865D2C3C09434DF4AFA2EDF18B0423EA"});
@@ -92,17 +100,14 @@ private:
 // for it, not to the hidden tray window.
 TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
     TrayImportScene scene("code 5901234123457\ncode 4006381333931\n", false);
-    WineProcess brenvik(WineSession::Get().Program("Brenvik.exe"), {"/tray"});
-    ASSERT_FALSE(ReadWindowState(1s).visible);
-    RightClickTrayIcon();
-    ChoosePopupItem('i');  // "&Importuj kody"
+    auto brenvik = scene.StartImportFromTheTray();
     auto lines = RunDriver({"follow-import"}, 60s);
     EXPECT_EQ(lines, (std::vector<std::string>{"caption Information", "icon information", "owner visible",
                                                "message: " + SummaryText(2, 0), "done"}));
 
     RightClickTrayIcon();
     ChoosePopupItem('z');  // "&Zamknij"
-    EXPECT_EQ(brenvik.Wait(20s), 0);
+    EXPECT_EQ(brenvik->Wait(20s), 0);
     auto saved = ReadSettings();
     EXPECT_EQ(saved["ComPort"], (RegistryValue{"REG_SZ", kPortName}));
     EXPECT_EQ(saved["Cut"], (RegistryValue{"REG_SZ", "0"}));
@@ -116,10 +121,7 @@ TEST(GuiTray, PopupMenuImportsAndItsCloseEndsTheProgramWithTheSettingsWritten) {
 // with its settings written.
 TEST(GuiTray, CloseDuringAnImportStopsItFirstAndTellsTheUser) {
     TrayImportScene scene("codes-from-seq 3000 13\n", true);
-    WineProcess brenvik(WineSession::Get().Program("Brenvik.exe"), {"/tray"});
-    ASSERT_FALSE(ReadWindowState(1s).visible);
-    RightClickTrayIcon();
-    ChoosePopupItem('i');  // "&Importuj kody"
+    auto brenvik = scene.StartImportFromTheTray();
     for (int i = 0; i < 600 && scene.Collector().State().acksReceived < 5; ++i) std::this_thread::sleep_for(50ms);
     RightClickTrayIcon();
     ChoosePopupItem('z');  // "&Zamknij"
@@ -127,7 +129,7 @@ TEST(GuiTray, CloseDuringAnImportStopsItFirstAndTellsTheUser) {
     ASSERT_GE(lines.size(), 4u);
     const std::string stopped = "message: Import przerwano, poniewa\u017c Brenvik jest zamykany. Wprowadzono ";
     EXPECT_EQ(lines[3].rfind(stopped, 0), 0u) << lines[3];
-    EXPECT_EQ(brenvik.Wait(20s), 0);
+    EXPECT_EQ(brenvik->Wait(20s), 0);
     EXPECT_EQ(ReadSettings()["CodeLen"], (RegistryValue{"REG_DWORD", "0xa"}));
 
     const std::size_t acknowledged = scene.Collector().State().acksReceived;

@@ -149,6 +149,17 @@ TEST(ImportEdgeCases, HungTargetIsGivenUpAtOnceAndTheCodeStaysInTheCollector) {
     EXPECT_EQ(outcome.codes, (Codes{"5901234123457", "4006381333931", "9780201379624"}));
 }
 
+// A journal that cannot be written never holds up the transfer: the user is
+// told once the import is over.
+TEST(ImportEdgeCases, UnwritableJournalIsToldAfterTheSummary) {
+    ImportSetup setup;
+    setup.journalFolderBlocked = true;
+    setup.scenario = CodesScenario({"5901234123457", "4006381333931"});
+    ImportOutcome outcome = RunImport(setup);
+    EXPECT_EQ(outcome.messages, (std::vector<std::string>{SummaryText(2, 0), kJournalUnwritableText}));
+    EXPECT_EQ(outcome.codes, (Codes{"5901234123457", "4006381333931"}));
+}
+
 TEST(ImportEdgeCases, UnansweredDataRequestFeedsNoClosingRefresh) {
     ImportSetup setup;
     setup.refresh = true;

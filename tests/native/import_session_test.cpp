@@ -230,6 +230,14 @@ TEST_F(ImportSessionTest, StopRequestEndsAtACodeBoundaryAndTellsTheUser) {
     EXPECT_NE(host.journal.find("end: 2 received, 2 fed, 0 rejected\r\n"), std::string::npos);
     EXPECT_FALSE(port.IsOpen());
 
+    // Asked while the last code was typed, with nothing left to stop: the summary.
+    ScriptedHost last;
+    ImportSession whole{port, last, target};
+    last.onPump = [&] { whole.RequestStop(); };
+    Collector("code 1234567890\n");
+    ASSERT_TRUE(whole.Run());
+    EXPECT_EQ(last.messages, std::vector<std::string>{Summary(1, 0)});
+
     // A stop asked outside an import does not stop the next one.
     session.RequestStop();
     ScriptedHost waking;
@@ -248,7 +256,8 @@ TEST_F(ImportSessionTest, JournalThatCannotBeWrittenIsReportedOnceAndTheImportGo
     ASSERT_TRUE(session.Run());
     EXPECT_EQ(target.codes, (std::vector<std::string>{"5901234123457", "4006381333931", "9780201379624"}));
     EXPECT_EQ(host.journalFailures.size(), 1u);
-    EXPECT_EQ(host.messages, std::vector<std::string>{Summary(3, 0)});
+    // The user learns it once the import is over, after its outcome.
+    EXPECT_EQ(host.messages, (std::vector<std::string>{Summary(3, 0), LoadText(kTextJournalUnwritable)}));
 
     ScriptedHost noFolder;
     noFolder.journalCreated = false;
@@ -259,6 +268,7 @@ TEST_F(ImportSessionTest, JournalThatCannotBeWrittenIsReportedOnceAndTheImportGo
     ASSERT_TRUE(unjournaled.Run());
     EXPECT_EQ(second.codes, std::vector<std::string>{"5901234123457"});
     EXPECT_EQ(noFolder.journalFailures.size(), 1u);
+    EXPECT_EQ(noFolder.messages, (std::vector<std::string>{Summary(1, 0), LoadText(kTextJournalUnwritable)}));
 }
 
 TEST_F(ImportSessionTest, FeedsEveryCodeAndReportsTheCounts) {

@@ -80,5 +80,35 @@ TEST_F(ImportJournalFiles, NoJournalWhereTheFolderCannotBeMade) {
     EXPECT_FALSE(CreateImportJournalFile());
 }
 
+// A profile named with a letter outside the system's ANSI code page 1252
+// ("C:\Users\Łukasz"): the journal still lands in its folder, under its name.
+TEST(ImportJournalPolishProfile, JournalIsWrittenUnderAProfileOutsideTheAnsiCodePage) {
+    ASSERT_EQ(GetACP(), 1252u) << "run in the test session's default (Western) locale";
+    wchar_t temp[MAX_PATH] = {};
+    const std::wstring base = std::wstring(temp, GetTempPathW(MAX_PATH, temp)) + L"\u0141ukasz " +
+                              std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = base + L"\\Brenvik\\Imports";
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"LOCALAPPDATA", base.c_str()));
+    {
+        auto journal = CreateImportJournalFile();
+        ASSERT_TRUE(journal);
+        EXPECT_TRUE(journal->Append("received 1: 5901234123457\r\n"));
+    }
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*.txt").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    const std::wstring file = folder + L"\\" + found.cFileName;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data));
+    EXPECT_EQ(data.nFileSizeLow, 27u);
+
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW((base + L"\\Brenvik").c_str());
+    RemoveDirectoryW(base.c_str());
+}
+
 }  // namespace
 }  // namespace brenvik

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -28,48 +28,57 @@ private:
     HANDLE file_;
 };
 
-std::string JournalFolder() {
-    char base[MAX_PATH] = {};
-    const DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    const std::string brenvik = std::string(base, length) + "\\Brenvik";
-    CreateDirectoryA(brenvik.c_str(), nullptr);
-    const std::string imports = brenvik + "\\Imports";
-    CreateDirectoryA(imports.c_str(), nullptr);
-    const DWORD attributes = GetFileAttributesA(imports.c_str());
+std::wstring EnvironmentValue(const wchar_t* name) {
+    std::wstring value(GetEnvironmentVariableW(name, nullptr, 0), L'\0');
+    if (value.empty()) return value;
+    value.resize(GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+    return value;
+}
+
+// Wide throughout: the profile's path ("C:\Users\Łukasz") need not fit the
+// system's ANSI code page.
+std::wstring JournalFolder() {
+    const std::wstring base = EnvironmentValue(L"LOCALAPPDATA");
+    if (base.empty()) return {};
+    const std::wstring brenvik = base + L"\\Brenvik";
+    CreateDirectoryW(brenvik.c_str(), nullptr);
+    const std::wstring imports = brenvik + L"\\Imports";
+    CreateDirectoryW(imports.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(imports.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
     return imports;
 }
 
 // Names sort by time: the oldest journals go first.
-void KeepNewest(const std::string& folder, std::size_t count) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found{};
-    HANDLE search = FindFirstFileA((folder + "\\*.txt").c_str(), &found);
+void KeepNewest(const std::wstring& folder, std::size_t count) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*.txt").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     if (names.size() <= count) return;
     std::sort(names.begin(), names.end());
-    for (std::size_t i = 0; i + count < names.size(); ++i) DeleteFileA((folder + "\\" + names[i]).c_str());
+    for (std::size_t i = 0; i + count < names.size(); ++i) DeleteFileW((folder + L"\\" + names[i]).c_str());
 }
 
 }  // namespace
 
 std::unique_ptr<JournalFile> CreateImportJournalFile() {
-    const std::string folder = JournalFolder();
+    const std::wstring folder = JournalFolder();
     if (folder.empty()) return nullptr;
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04u-%02u-%02u %02u-%02u-%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+    wchar_t stamp[32];
+    std::swprintf(stamp, 32, L"%04u-%02u-%02u %02u-%02u-%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
                   now.wMinute, now.wSecond);
     // Two imports within one second get a numbered second name.
     for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string name = folder + "\\" + stamp + (attempt > 1 ? " (" + std::to_string(attempt) + ")" : "") + ".txt";
-        HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        const std::wstring name =
+            folder + L"\\" + stamp + (attempt > 1 ? L" (" + std::to_wstring(attempt) + L")" : L"") + L".txt";
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             KeepNewest(folder, kJournalsKept);
