@@ -3,25 +3,11 @@
 #include <dbt.h>
 #include <shellapi.h>
 
+#include "UiLookup.h"
+
 namespace {
 
 constexpr DWORD kIconBackMs = 5000;
-
-struct TrayWindowSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchTrayWindow(HWND hwnd, LPARAM param)
-{
-    auto* search = reinterpret_cast<TrayWindowSearch*>(param);
-    wchar_t name[32];
-    const int n = GetClassNameW(hwnd, name, 32);
-    if (ProcessOf(hwnd) != search->pid || std::wstring(name, n > 0 ? n : 0) != L"BrenvikTrayIcon")
-        return TRUE;
-    search->found = hwnd;
-    return FALSE;
-}
 
 NOTIFYICONDATAW IconOf(HWND trayWindow)
 {
@@ -63,17 +49,16 @@ void EndSession(const Options& opt)
 void RestartTaskbar(const Options& opt)
 {
     HWND main = WaitForTopLevel(opt.windowClass, opt.timeoutMs);
-    TrayWindowSearch search{ProcessOf(main), nullptr};
-    EnumWindows(MatchTrayWindow, reinterpret_cast<LPARAM>(&search));
-    if (!search.found)
+    HWND trayWindow = FindProcessWindow(ProcessOf(main), L"BrenvikTrayIcon", false);
+    if (!trayWindow)
         Fail("Brenvik has no tray icon window");
-    NOTIFYICONDATAW data = IconOf(search.found);
+    NOTIFYICONDATAW data = IconOf(trayWindow);
     Shell_NotifyIconW(NIM_DELETE, &data);
-    PrintLine(IconShown(search.found) ? "icon kept" : "icon gone");
+    PrintLine(IconShown(trayWindow) ? "icon kept" : "icon gone");
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, kAnswerMs,
                         &ignored);
-    PrintLine(WaitUntil(kIconBackMs, [&] { return IconShown(search.found); }) ? "icon back" : "icon lost");
+    PrintLine(WaitUntil(kIconBackMs, [&] { return IconShown(trayWindow); }) ? "icon back" : "icon lost");
 }
 
 void DeviceChange(const Options& opt)
