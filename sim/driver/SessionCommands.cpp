@@ -1,6 +1,30 @@
 #include "SessionCommands.h"
 
 #include <dbt.h>
+#include <shellapi.h>
+
+#include "UiLookup.h"
+
+namespace {
+
+constexpr DWORD kIconBackMs = 5000;
+
+NOTIFYICONDATAW IconOf(HWND trayWindow)
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = trayWindow;
+    return data;
+}
+
+// The shell modifies only icons it holds.
+bool IconShown(HWND trayWindow)
+{
+    NOTIFYICONDATAW data = IconOf(trayWindow);
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+}  // namespace
 
 void EndSession(const Options& opt)
 {
@@ -20,6 +44,21 @@ void EndSession(const Options& opt)
         PrintLine("ended");
     }
     CloseHandle(process);
+}
+
+void RestartTaskbar(const Options& opt)
+{
+    HWND main = WaitForTopLevel(opt.windowClass, opt.timeoutMs);
+    HWND trayWindow = FindProcessWindow(ProcessOf(main), L"BrenvikTrayIcon", false);
+    if (!trayWindow)
+        Fail("Brenvik has no tray icon window");
+    NOTIFYICONDATAW data = IconOf(trayWindow);
+    Shell_NotifyIconW(NIM_DELETE, &data);
+    PrintLine(IconShown(trayWindow) ? "icon kept" : "icon gone");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, kAnswerMs,
+                        &ignored);
+    PrintLine(WaitUntil(kIconBackMs, [&] { return IconShown(trayWindow); }) ? "icon back" : "icon lost");
 }
 
 void DeviceChange(const Options& opt)

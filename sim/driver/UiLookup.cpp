@@ -103,3 +103,35 @@ std::optional<std::wstring> MessageBoxText(HWND box)
     HWND text = GetDlgItem(box, kMessageBoxTextId);
     return text ? ControlText(text) : std::nullopt;
 }
+
+namespace {
+
+struct ProcessWindowSearch {
+    DWORD pid;
+    const std::wstring& windowClass;
+    bool visibleOnly;
+    HWND found;
+};
+
+BOOL CALLBACK MatchProcessWindow(HWND hwnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<ProcessWindowSearch*>(param);
+    wchar_t name[64];
+    const int n = GetClassNameW(hwnd, name, 64);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || (search->visibleOnly && !IsWindowVisible(hwnd)) ||
+        std::wstring(name, n > 0 ? n : 0) != search->windowClass)
+        return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindProcessWindow(DWORD pid, const std::wstring& windowClass, bool visibleOnly)
+{
+    ProcessWindowSearch search{pid, windowClass, visibleOnly, nullptr};
+    EnumWindows(MatchProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}

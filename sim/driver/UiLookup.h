@@ -21,5 +21,9 @@ HWND FindButton(HWND parent, const std::wstring& caption);
 // topmost one if several are open.
 HWND FindMessageBox(DWORD pid);
 
+// A top-level window of class `windowClass` belonging to process `pid`, only a
+// visible one when asked; nullptr when there is none.
+HWND FindProcessWindow(DWORD pid, const std::wstring& windowClass, bool visibleOnly);
+
 // Text of a message box (its static control with id 0xFFFF); nullopt if unreadable yet.
 std::optional<std::wstring> MessageBoxText(HWND box);

@@ -139,23 +139,6 @@ BOOL CALLBACK PrintTooltip(HWND hwnd, LPARAM)
     return TRUE;
 }
 
-struct PopupSearch {
-    DWORD pid;
-    HWND found;
-};
-
-BOOL CALLBACK MatchPopup(HWND hwnd, LPARAM param)
-{
-    auto* search = reinterpret_cast<PopupSearch*>(param);
-    wchar_t name[16];
-    const int n = GetClassNameW(hwnd, name, 16);
-    if (ProcessOf(hwnd) == search->pid && IsWindowVisible(hwnd) && std::wstring(name, n > 0 ? n : 0) == L"#32768") {
-        search->found = hwnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 }  // namespace
 
 // The main window once its message loop runs; with --settle-ms, also waits that long for it
@@ -313,15 +296,11 @@ void PrintTooltips()
 void PrintPopup(const Options& opt)
 {
     const DWORD pid = ProcessOf(WaitForTopLevel(opt.windowClass, opt.timeoutMs));
-    PopupSearch search{pid, nullptr};
-    if (!WaitUntil(opt.timeoutMs, [&] {
-            search.found = nullptr;
-            EnumWindows(MatchPopup, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        }))
+    HWND popup = nullptr;
+    if (!WaitUntil(opt.timeoutMs, [&] { return (popup = FindProcessWindow(pid, L"#32768", true)) != nullptr; }))
         Fail("no popup menu");
     RECT r{};
-    GetWindowRect(search.found, &r);
-    PrintRect("popup " + std::to_string(X11WindowOf(search.found)) + " ", r);
+    GetWindowRect(popup, &r);
+    PrintRect("popup " + std::to_string(X11WindowOf(popup)) + " ", r);
 }
 

@@ -4,7 +4,7 @@
 //   wait-window | import | caption | close | close-class CLASS
 //   state | controls | focus | ink X Y W H | click CAPTION | hover X Y | hover-button CAPTION
 //   popup | tooltips | follow-import | dialog BUTTON-ID | text-layout
-//   end-session | device-change | hint-changes N | usage
+//   end-session | restart-taskbar | device-change | hint-changes N | usage
 // Coordinates are in the main window's client area.
 // Results go to stdout as UTF-8 lines; failures to stderr with a non-zero exit code.
 
@@ -76,7 +76,7 @@ int main()
                      "  wait-window | import | caption | close | close-class CLASS\n"
                      "  state | controls | focus | ink X Y W H | click CAPTION | hover X Y | hover-button CAPTION\n"
                      "  popup | tooltips | follow-import | dialog BUTTON-ID | text-layout\n"
-                     "  end-session | device-change | hint-changes N | usage\n");
+                     "  end-session | restart-taskbar | device-change | hint-changes N | usage\n");
         return 2;
     }
     const std::wstring& command = opt.command[0];
@@ -119,6 +119,8 @@ int main()
         PrintTextLayout(opt);
     } else if (command == L"end-session") {
         EndSession(opt);
+    } else if (command == L"restart-taskbar") {
+        RestartTaskbar(opt);
     } else if (command == L"device-change") {
         DeviceChange(opt);
     } else if (command == L"hint-changes") {

@@ -1,6 +1,6 @@
 // A real Brenvik process in a user's session that lasts weeks: a logoff ends
-// it without closing its window, a second start finds it running, a cradle
-// is plugged in after it started.
+// it without closing its window, a second start finds it running, Explorer
+// restarts, a cradle is plugged in after it started.
 #include <gtest/gtest.h>
 
 #include "ImportRun.h"
@@ -67,6 +67,17 @@ TEST(GuiSession, ASecondStartShowsTheFirstWindowAndEnds) {
     EXPECT_TRUE(first.Running());
     RunDriver({"close"});
     EXPECT_EQ(first.Wait(20s), 0);
+}
+
+TEST(GuiSession, ATrayIconLostWithExplorerComesBackAndWorks) {
+    ResetSettings();
+    WineProcess brenvik(WineSession::Get().Program("Brenvik.exe"), {"/tray"});
+    ASSERT_FALSE(ReadWindowState(2s).visible);
+    EXPECT_EQ(RunDriver({"restart-taskbar"}), (std::vector<std::string>{"icon gone", "icon back"}));
+    DoubleClickTrayIcon();
+    EXPECT_TRUE(ReadWindowState(10s).visible);
+    RunDriver({"close"});
+    EXPECT_EQ(brenvik.Wait(20s), 0);
 }
 
 TEST(GuiSession, ACradlePluggedInAfterTheStartIsOfferedAndUsed) {

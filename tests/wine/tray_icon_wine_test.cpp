@@ -53,6 +53,32 @@ TEST_F(TrayIconWineTest, AnIconLostWithTheTaskbarComesBackWhenTheTaskbarIsCreate
     EXPECT_TRUE(icon.IconAdded());
 }
 
+// A shell not yet ready at logon: it refuses the first two icons.
+int refusalsLeft = 0;
+BOOL WINAPI SlowShell(DWORD message, PNOTIFYICONDATAA data) {
+    if (message == NIM_ADD && refusalsLeft > 0) {
+        --refusalsLeft;
+        return FALSE;
+    }
+    return Shell_NotifyIconA(message, data);
+}
+
+TEST_F(TrayIconWineTest, AnIconTheShellRefusedIsAskedForAgainUntilItIsShown) {
+    refusalsLeft = 2;
+    TTrayIcon::ShellNotify = SlowShell;
+    TTrayIcon icon(&owner);
+    EXPECT_FALSE(icon.IconAdded());
+    for (int wait = 0; wait < 100 && !icon.IconAdded(); ++wait) {  // the retries come every few seconds
+        MSG message;
+        while (PeekMessageW(&message, icon.WindowHandle(), 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(100);
+    }
+    TTrayIcon::ShellNotify = Shell_NotifyIconA;
+    EXPECT_TRUE(icon.IconAdded());
+    EXPECT_TRUE(ShellHasIcon(icon.WindowHandle()));
+    EXPECT_EQ(refusalsLeft, 0);
+}
+
 // A menu opened from the notification area closes on a click elsewhere only
 // when its owner is the foreground window, and the next one opens on the
 // first click only when a message reaches the owner after it closed.

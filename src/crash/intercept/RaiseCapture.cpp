@@ -40,6 +40,19 @@ void WINAPI ReleaseEndedThreadCapture(void* capture) { delete static_cast<TThrea
 
 const DWORD captureSlot = FlsAlloc(ReleaseEndedThreadCapture);
 
+// A library carrying the facility (a server extension) may be unloaded while
+// its host goes on: the slot goes with it, or threads ending later would call
+// into code no longer there. A program keeps it to the end, when its other
+// threads may still be raising.
+struct TCaptureSlotOwner {
+    ~TCaptureSlotOwner() {
+        HMODULE own = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ReleaseEndedThreadCapture), &own);
+        if (own != GetModuleHandleW(nullptr)) FlsFree(captureSlot);
+    }
+} captureSlotOwner;
+
 TThreadCapture& ThreadCapture() {
     auto* capture = static_cast<TThreadCapture*>(FlsGetValue(captureSlot));
     if (!capture) {

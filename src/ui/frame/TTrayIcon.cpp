@@ -69,7 +69,7 @@ void TTrayIcon::AddIcon() {
     if (!icon_) return;
     dispatcher_.ClearPressed();
     FillIconData();
-    added_ = Shell_NotifyIconA(NIM_ADD, &data_) != FALSE;
+    added_ = ShellNotify(NIM_ADD, &data_) != FALSE;
     if (added_ || retrying_) return;
     addRetriesLeft_ = kAddRetries;
     retrying_ = SetTimer(window_, kAddRetryTimer, kAddRetryMs, nullptr) != 0;
@@ -85,7 +85,7 @@ void TTrayIcon::RetryTick() {
 }
 
 void TTrayIcon::RemoveIcon() {
-    Shell_NotifyIconA(NIM_DELETE, &data_);
+    ShellNotify(NIM_DELETE, &data_);
     added_ = false;
     dispatcher_.ClearPressed();
 }
@@ -97,7 +97,7 @@ void TTrayIcon::UpdateIcon() {
             return;
         }
         FillIconData();
-        Shell_NotifyIconA(NIM_MODIFY, &data_);
+        ShellNotify(NIM_MODIFY, &data_);
     } else if (active_) {
         AddIcon();
     }

@@ -19,6 +19,8 @@ using TMouseMoveEvent = std::function<void(TObject* sender, unsigned shift, int 
 class TTrayIcon : public TComponent, private TrayEvents {
 public:
     static constexpr UINT kCallbackMessage = WM_USER + 848;  // 1872
+    // The shell's notification-area call; a test puts a shell of its own here.
+    static inline BOOL(WINAPI* ShellNotify)(DWORD, PNOTIFYICONDATAA) = Shell_NotifyIconA;
 
     explicit TTrayIcon(TComponent* owner);
     ~TTrayIcon() override;
