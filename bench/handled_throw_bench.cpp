@@ -5,7 +5,8 @@
 // second beside it in turns, so both see the same machine at the same time.
 //
 // usage: handled_throw_bench [--rounds N]     (default 5 rounds of each)
-// Prints the per-round figures on '#' lines, then "<figure> <median>" lines.
+// Prints the per-round figures on '#' lines, then "<figure> <median>" lines,
+// and the time the facility took to start in this small program.
 #include <windows.h>
 
 #include <chrono>
@@ -85,7 +86,9 @@ double BareRound() {
 
 int main(int argc, char** argv) {
 #ifdef BRENVIK_WITH_CRASH_FACILITY
+    const auto startingFacility = std::chrono::steady_clock::now();
     brenvik::TCrashlogUnit crashReporting;
+    const std::chrono::duration<double, std::milli> facilityStart = std::chrono::steady_clock::now() - startingFacility;
     crashReporting.EndInitialization();
     int rounds = 5;
     if (argc == 3 && std::strcmp(argv[1], "--rounds") == 0) rounds = std::atoi(argv[2]);
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
     const double withMedian = Median(with), withoutMedian = Median(without);
     std::printf("\nhandled_throw_us %.2f\nhandled_throw_bare_us %.2f\nhandled_throw_ratio %.2f\n", withMedian,
                 withoutMedian, withoutMedian > 0 ? withMedian / withoutMedian : 0.0);
+    std::printf("facility_start_ms %.2f\n", facilityStart.count());
     crashReporting.BeginFinalization();
     return 0;
 #else
