@@ -47,5 +47,8 @@ wine_run "$bin/full_report_bench.exe"
 # Throw to logged report through the whole facility (not shown, not mailed), over 100 exceptions.
 wine_run "$bin/crash_throw_log_bench.exe"
 
+# A handled throw and catch with the facility against the same program without it, in turns.
+wine_run "$bin/handled_throw_bench.exe"
+
 # The exception dialog on a report of itself: opening, the call-stack and the modules page.
 wine_run "$bin/dialog_show_bench.exe"

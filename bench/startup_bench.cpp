@@ -1,8 +1,11 @@
 // Start-up of the real Brenvik.exe under Wine, warm prefix: from creating the
-// process to its main window on the screen with the title band's text drawn.
+// process to its main window on the screen with the title band's text drawn,
+// against minimal_window.exe (the least a window program does to pass the
+// same probe), the two started in turns in the same run.
 //
-// usage: startup_bench [--runs N]     (Brenvik.exe is taken from beside this program)
-// Prints the run times on a '#' line, then "startup_ms <median>".
+// usage: startup_bench [--runs N]     (both programs are taken from beside this one)
+// Prints the run times on '#' lines, then "startup_ms <median>",
+// "startup_minimal_ms <median>" and "startup_ratio <Brenvik / minimal>".
 
 #include <windows.h>
 
@@ -10,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Measure.h"
@@ -28,11 +32,11 @@ constexpr DWORD kRunLimitMs = 30000;
     std::exit(1);
 }
 
-std::wstring BrenvikPath() {
+std::wstring ProgramBesideThis(const wchar_t* name) {
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring path = self;
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"Brenvik.exe";
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
 }
 
 struct Search {
@@ -76,7 +80,7 @@ Started StartUntilPainted(const std::wstring& program) {
     QueryPerformanceCounter(&start);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process))
-        Fail("cannot start Brenvik.exe");
+        Fail("cannot start the program");
     for (;;) {
         QueryPerformanceCounter(&now);
         const double ms = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart;
@@ -88,7 +92,7 @@ Started StartUntilPainted(const std::wstring& program) {
 
 void CloseAndWait(const Started& started) {
     PostMessageW(started.window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(started.process.hProcess, kRunLimitMs) != WAIT_OBJECT_0) Fail("Brenvik did not end");
+    if (WaitForSingleObject(started.process.hProcess, kRunLimitMs) != WAIT_OBJECT_0) Fail("the program did not end");
     CloseHandle(started.process.hThread);
     CloseHandle(started.process.hProcess);
 }
@@ -98,18 +102,27 @@ void CloseAndWait(const Started& started) {
 int main(int argc, char** argv) {
     int runs = 10;
     if (argc == 3 && std::strcmp(argv[1], "--runs") == 0) runs = std::atoi(argv[2]);
-    const std::wstring program = BrenvikPath();
+    const std::wstring brenvik = ProgramBesideThis(L"Brenvik.exe");
+    const std::wstring minimal = ProgramBesideThis(L"minimal_window.exe");
 
-    CloseAndWait(StartUntilPainted(program));  // warms the prefix and the file cache, not counted
-    std::vector<double> times;
-    std::printf("# startup_ms, per run:");
+    // Warms the prefix and the file cache, not counted.
+    CloseAndWait(StartUntilPainted(brenvik));
+    CloseAndWait(StartUntilPainted(minimal));
+    std::vector<double> times, minimalTimes;
     for (int i = 0; i < runs; ++i) {
-        Started started = StartUntilPainted(program);
-        times.push_back(started.milliseconds);
-        std::printf(" %.0f", started.milliseconds);
-        CloseAndWait(started);
+        for (auto [program, into] : {std::pair{&brenvik, &times}, std::pair{&minimal, &minimalTimes}}) {
+            Started started = StartUntilPainted(*program);
+            into->push_back(started.milliseconds);
+            CloseAndWait(started);
+        }
     }
-    std::printf("\nstartup_ms %.0f\n", Median(times));
+    for (auto [name, values] : {std::pair{"startup_ms", &times}, std::pair{"startup_minimal_ms", &minimalTimes}}) {
+        std::printf("# %s, per run:", name);
+        for (double value : *values) std::printf(" %.0f", value);
+        std::printf("\n");
+    }
+    std::printf("startup_ms %.0f\nstartup_minimal_ms %.0f\nstartup_ratio %.2f\n", Median(times),
+                Median(minimalTimes), Median(times) / Median(minimalTimes));
     std::fflush(stdout);
     return 0;
 }

@@ -200,6 +200,14 @@ TEST(CrashReportAssembly, PartsJoinWithTheirSeparators) {
     EXPECT_EQ(parts.General.Type, "brenvik::EConvertError");
     EXPECT_EQ(parts.General.Message, "Bad value.");
     EXPECT_EQ(parts.ReportText.compare(0, 16, "Crashlog 4.5.4\r\n"), 0);
+
+    // The facility's notice about itself stands between the header and the call stack.
+    host.Notice = "Note: no data block.";
+    const TCrashReportParts noted =
+        BuildCrashReport(exception, registers, sample.stack, sample.modules, options, system, memory, host);
+    EXPECT_EQ(noted.ReportText, noted.HeaderText + "\r\nNote: no data block.\r\n\r\n" + noted.CallStackAndModulesText +
+                                    "\r\n\r\n" + noted.CpuText);
+    EXPECT_EQ(noted.MailText, noted.ReportText);
 }
 
 }  // namespace

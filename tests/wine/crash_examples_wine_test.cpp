@@ -38,6 +38,30 @@ std::string BuiltProgram(const std::string& name) {
     return folder.substr(0, folder.rfind('\\') + 1) + name + ".exe";
 }
 
+struct ProgramRun {
+    int ExitCode;
+    std::string Log;
+};
+
+// Runs a copy of the built program in a fresh folder of its own, where its
+// log lands beside it.
+ProgramRun RunInFolderOfItsOwn(const std::string& name, const char* argument) {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "crash-example-" + name + std::to_string(GetTickCount());
+    EXPECT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    const std::string program = folder + "\\" + name + ".exe";
+    EXPECT_TRUE(CopyFileA(BuiltProgram(name).c_str(), program.c_str(), FALSE));
+    const int exitCode = static_cast<int>(_spawnl(_P_WAIT, program.c_str(), program.c_str(), argument, nullptr));
+    return {exitCode, ReadFile(folder + "\\" + name + ".clog")};
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 struct Example {
     const char* Name;
     const char* Argument;
@@ -51,26 +75,30 @@ class CrashExample : public testing::TestWithParam<Example> {};
 
 TEST_P(CrashExample, ReportNamesItsOwnFileAndLine) {
     const Example& example = GetParam();
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "crash-example-" + example.Name + std::to_string(GetTickCount());
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
-    const std::string program = folder + "\\" + example.Name + ".exe";
-    ASSERT_TRUE(CopyFileA(BuiltProgram(example.Name).c_str(), program.c_str(), FALSE));
+    const ProgramRun run = RunInFolderOfItsOwn(example.Name, example.Argument);
+    EXPECT_EQ(run.ExitCode, example.ExitCode);
 
-    EXPECT_EQ(_spawnl(_P_WAIT, program.c_str(), program.c_str(), example.Argument, nullptr), example.ExitCode);
-
-    const std::string log = ReadFile(folder + "\\" + example.Name + ".clog");
     const std::string source = std::string(example.Name) + ".cpp";
     const int line = ThrowLine(std::string(example.SourceFolder) + "/" + source);
     ASSERT_GT(line, 0);
     // One report; a stack row "|<module>|<file> |<unit> |<procedure> |<line> |".
-    std::size_t reports = 0;
-    for (std::size_t at = log.find("Crashlog "); at != std::string::npos; at = log.find("Crashlog ", at + 1)) ++reports;
-    EXPECT_EQ(reports, 1u) << log;
+    EXPECT_EQ(Count(run.Log, "Crashlog "), 1u) << run.Log;
     const std::regex row("\\|" + std::string(example.Name) + "\\.exe\\|" + std::string(example.Name) +
                          "\\.cpp *\\|[^|\\r\\n]*\\|[^|\\r\\n]*\\|" + std::to_string(line) + " *\\|");
-    EXPECT_TRUE(std::regex_search(log, row)) << source << " line " << line << " missing in\n" << log;
+    EXPECT_TRUE(std::regex_search(run.Log, row)) << source << " line " << line << " missing in\n" << run.Log;
+}
+
+// Built without its data block, a program is reported on all the same; its
+// first report says why its call stack names no source file.
+TEST(CrashNoBlock, FirstReportSaysTheProgramCarriesNoBlock) {
+    const ProgramRun run = RunInFolderOfItsOwn("crash_no_block_program", nullptr);
+    ASSERT_EQ(run.ExitCode, 0) << "5: the facility did not start";
+    ASSERT_EQ(Count(run.Log, "Crashlog "), 2u) << run.Log;
+    const std::size_t second = run.Log.find("Crashlog ", run.Log.find("Crashlog ") + 1);
+    const std::string notice = "Note: this program carries no CLDATA data block";
+    EXPECT_LT(run.Log.find(notice), second) << run.Log;
+    EXPECT_EQ(Count(run.Log, notice), 1u) << run.Log;
+    EXPECT_NE(run.Log.find("failure 2"), std::string::npos) << run.Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, CrashExample,

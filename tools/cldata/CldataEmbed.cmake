@@ -9,12 +9,19 @@
 #   brenvik_embed_cldata(TARGET Brenvik)                      -> Brenvik_cldata, bin/Brenvik.exe
 #   brenvik_embed_cldata(TARGET stage FINAL my_tests)         -> bin/my_tests.exe
 #   brenvik_embed_cldata(TARGET Brenvik OPTIONS app/crash-options.ini)
+# BRENVIK_CLDATA_TOOL names the tool, a program of the build machine; without
+# it no program could carry its block, so the configure step stops.
 function(brenvik_embed_cldata)
   cmake_parse_arguments(arg "" "TARGET;FINAL;OPTIONS" "" ${ARGN})
   set(target ${arg_TARGET})
-  if(NOT BRENVIK_HOST_BIN_DIR)
-    message(WARNING "BRENVIK_HOST_BIN_DIR is not set: ${target} is built without its CLDATA block")
-    return()
+  set(tool ${BRENVIK_CLDATA_TOOL})
+  if(NOT tool OR NOT EXISTS ${tool})
+    message(FATAL_ERROR "The debug-information tool (cldata) is missing: ${target} cannot get its CLDATA "
+      "block, and its crash reports would name no source file or line. The installed package carries "
+      "it as bin/brenvik-cldata; another build of it (Brenvik's native build: cmake --build <native> "
+      "--target cldata) is named with -DBRENVIK_CLDATA_TOOL=<path>, and Brenvik's own Windows build "
+      "takes it from the native build named by BRENVIK_HOST_BIN_DIR. "
+      "BRENVIK_CLDATA_TOOL is \"${tool}\".")
   endif()
   if(arg_FINAL)
     set(final ${arg_FINAL})
@@ -23,7 +30,6 @@ function(brenvik_embed_cldata)
     set(final ${target}_cldata)
     set(output_name ${target})
   endif()
-  set(tool ${BRENVIK_HOST_BIN_DIR}/tools/cldata/cldata)
   set(stage ${CMAKE_CURRENT_BINARY_DIR}/${target}.stage)
   set(options_file)
   set(options_args)

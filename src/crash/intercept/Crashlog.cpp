@@ -12,6 +12,11 @@ namespace {
 
 TCrashlog* activeFacility = nullptr;
 
+constexpr char kNoDataBlockNotice[] =
+    "Note: this program carries no CLDATA data block (it was built without the crash-reporting build step, "
+    "brenvik_add_crash_reporting): its call stack names no source files or lines, and its report options are "
+    "the built-in defaults.";
+
 std::string CurrentDirectory() {
     char path[MAX_PATH] = {};
     const DWORD length = GetCurrentDirectoryA(MAX_PATH, path);
@@ -124,11 +129,10 @@ std::unique_ptr<TCrashlog> runningFacility;
 
 TCrashlogUnit::TCrashlogUnit() {
     runningFacility = std::make_unique<TCrashlog>();
-    // Without debug information of its own module the facility stays inactive.
-    if (runningFacility->HasDebugInfo())
-        runningFacility->Start();
-    else
-        runningFacility.reset();
+    // A program built without its data block is reported on all the same,
+    // and its first report says why it names no source files.
+    if (!runningFacility->HasDebugInfo()) runningFacility->ReportHost.Notice = kNoDataBlockNotice;
+    runningFacility->Start();
 }
 
 TCrashlogUnit::~TCrashlogUnit() { runningFacility.reset(); }

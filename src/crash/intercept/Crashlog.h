@@ -23,10 +23,10 @@
 namespace brenvik {
 
 // The crash-report facility's process-wide state, alive from its start-up to
-// its shutdown while the own module carries debug information.
+// its shutdown.
 class TCrashlog {
 public:
-    // The running facility; none while it is inactive.
+    // The running facility; none before its start-up and after its shutdown.
     static TCrashlog* Active();
 
     // The environment, sections and modules list; Start installs the rest.

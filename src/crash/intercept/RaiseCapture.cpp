@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "crash/intercept/RaiseRecord.h"
 #include "crash/win32/Win32ContextRegisters.h"
@@ -148,7 +149,11 @@ void CaptureLanguageRaise(void* object, const std::type_info& type, CrashAddress
     capture.Capturing = true;
     try {
         TRaiseRecord& record = capture.Record;
+        // The stack copy's buffer is kept from throw to throw: no allocation per throw.
+        std::vector<std::uint8_t> stackBuffer = std::move(record.Stack.Bytes);
         record = TRaiseRecord{};
+        record.Stack.Bytes = std::move(stackBuffer);
+        record.Stack.Bytes.clear();
         RtlCaptureContext(&record.Context);
         // The registers of the raising call: the instruction of the call
         // (5 bytes before its return address) and the stack as it was there.

@@ -104,6 +104,7 @@ private:
         facility_.Modules->Refresh();
         parts_ = BuildCrashReport(ExceptionInfo(), Registers(), stack_, facility_.Modules->Modules(), *options_,
                                   facility_.System, memory, facility_.ReportHost, &chain_);
+        facility_.ReportHost.Notice.clear();  // told once, in the first report
         record_ = {&exception_.Object, address_, params_.ThreadId, parts_.ReportText,
                    &facility_.Modules->Modules(), &stack_, options_.get(), &chain_};
         duplicate_ = IsDuplicateError(*options_, parts_.General);

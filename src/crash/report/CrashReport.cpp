@@ -11,7 +11,9 @@ TCrashReportParts BuildCrashReport(const TCrashExceptionInfo& exception,
     parts.HeaderText = BuildReportHeader(exception, options, system, host);
     parts.CallStackAndModulesText = CallStackAndModulesText(stack, modules, options, host.AddressDigits, chain);
     parts.CpuText = CpuText(registers, memory, options, host.AddressDigits);
-    parts.ReportText = parts.HeaderText + "\r\n" + parts.CallStackAndModulesText + "\r\n\r\n" + parts.CpuText;
+    const std::string notice = host.Notice.empty() ? std::string() : host.Notice + "\r\n\r\n";
+    parts.ReportText =
+        parts.HeaderText + "\r\n" + notice + parts.CallStackAndModulesText + "\r\n\r\n" + parts.CpuText;
     parts.MailText = parts.ReportText;
     parts.ErrorMessageText = ErrorMessageText(exception.Message);
     parts.General = ExceptionItems(exception, host.AddressDigits);

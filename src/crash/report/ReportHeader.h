@@ -27,6 +27,9 @@ struct TCrashReportHost {
     // The active-window lines mean nothing in a web module or a console program.
     bool InteractiveGui = true;
     int AddressDigits = kAddressDigits;
+    // What the facility has to tell about itself, put before the call stack
+    // of the next report (a program built without its data block).
+    std::string Notice;
 };
 
 // The four values of the exception section, also the keys that recognise a

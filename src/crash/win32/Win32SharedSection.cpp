@@ -16,23 +16,29 @@ std::string PublishedOptionsSectionName(DWORD processId, HMODULE module) {
 bool Win32SharedSection::Publish(std::string_view block) {
     // Every throwing thread publishes: one at a time.
     const std::lock_guard lock(lock_);
-    ReleaseMapping();
     const std::uint64_t size = sizeof(std::uint32_t) + block.size();
+    // A block that fits the section made before is written into it in place:
+    // every throw publishes, and making a section takes several system calls.
+    if (size > capacity_ && !CreateMapping(size)) return false;
+    const std::uint32_t length = static_cast<std::uint32_t>(block.size());
+    std::memcpy(view_, &length, sizeof length);
+    std::memcpy(static_cast<char*>(view_) + sizeof length, block.data(), block.size());
+    return true;
+}
+
+bool Win32SharedSection::CreateMapping(std::uint64_t size) {
+    ReleaseMapping();
     mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, static_cast<DWORD>(size >> 32),
                                   static_cast<DWORD>(size), name_.c_str());
     if (!mapping_) return false;
-    void* view = MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0);
+    view_ = MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0);
     // A reader that still holds the earlier section keeps it, at its old size.
     MEMORY_BASIC_INFORMATION region{};
-    if (!view || !VirtualQuery(view, &region, sizeof region) || region.RegionSize < size) {
-        if (view) UnmapViewOfFile(view);
+    if (!view_ || !VirtualQuery(view_, &region, sizeof region) || region.RegionSize < size) {
         ReleaseMapping();
         return false;
     }
-    const std::uint32_t length = static_cast<std::uint32_t>(block.size());
-    std::memcpy(view, &length, sizeof length);
-    std::memcpy(static_cast<char*>(view) + sizeof length, block.data(), block.size());
-    UnmapViewOfFile(view);
+    capacity_ = region.RegionSize;
     return true;
 }
 
@@ -42,8 +48,11 @@ void Win32SharedSection::Release() {
 }
 
 void Win32SharedSection::ReleaseMapping() {
+    if (view_) UnmapViewOfFile(view_);
     if (mapping_) CloseHandle(mapping_);
+    view_ = nullptr;
     mapping_ = nullptr;
+    capacity_ = 0;
 }
 
 std::optional<std::string> ReadSharedSection(const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ namespace brenvik {
 std::string PublishedOptionsSectionName(DWORD processId, HMODULE module);
 
 // A named section backed by the paging file holding a 32-bit length and then
-// a block. Publishing again releases the earlier section first.
+// a block. Publishing again writes into the same section while the block
+// fits it, else releases it and makes a larger one.
 class Win32SharedSection {
 public:
     explicit Win32SharedSection(std::string name) : name_(std::move(name)) {}
@@ -27,11 +29,14 @@ public:
     void Release();
 
 private:
+    bool CreateMapping(std::uint64_t size);
     void ReleaseMapping();
 
     std::string name_;
     std::mutex lock_;
     HANDLE mapping_ = nullptr;
+    void* view_ = nullptr;  // mapped for writing while the section is held
+    std::uint64_t capacity_ = 0;  // the view's size, whole pages
 };
 
 // The block of an existing section, checked against the section's size;
