@@ -97,7 +97,7 @@ TEST(GuiSession, ACradlePluggedInAfterTheStartIsOfferedAndUsed) {
     auto target = StartTarget(codesFile);
     RunDriver({"click", "&Importuj"});
     auto lines = RunDriver({"follow-import"}, 60s);
-    EXPECT_EQ(lines, (std::vector<std::string>{"caption Information", "icon information",
+    EXPECT_EQ(lines, (std::vector<std::string>{"caption Information", "icon information", "owner visible",
                                                "message: " + SummaryText(1, 0), "done"}));
     RunDriver({"close"});
     EXPECT_EQ(brenvik.Wait(20s), 0);
