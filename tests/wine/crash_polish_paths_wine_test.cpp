@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/FilePath.h"
 #include "crash/mail/ReportAttachments.h"
 #include "crash/report/TLogFile.h"
 #include "crash/win32/Win32Screenshot.h"
@@ -33,10 +34,12 @@ bool ExistsAsNamed(const std::wstring& fileName) {
 
 TEST(CrashPolishPaths, ReportScreenshotAndLogLandInTheFolderAsNamed) {
     ASSERT_EQ(GetACP(), 1250u) << "run with the Polish locale of the test session";
-    const std::string folder = TempPathAnsi() + kFolderAnsi;
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::string folderAnsi = TempPathAnsi() + kFolderAnsi;
+    ASSERT_TRUE(CreateDirectoryA(folderAnsi.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    // The facility names files by UTF-8 paths; the user's names are ANSI here.
+    const std::string folder = PathFromAnsi(folderAnsi);
 
-    const std::string report = folder + "\\Raport b\xB3\xEA" "du.txt";  // "Raport błędu.txt"
+    const std::string report = folder + "\\" + PathFromAnsi("Raport b\xB3\xEA" "du.txt");  // "Raport błędu.txt"
     ASSERT_TRUE(WriteReportTextFile(report, "first line\nsecond line"));
     EXPECT_TRUE(ExistsAsNamed(L"Raport b\u0142\u0119du.txt"));
     const std::vector<TMailAttachment> attachments = LoadMailAttachments({report, ""});
@@ -55,8 +58,8 @@ TEST(CrashPolishPaths, ReportScreenshotAndLogLandInTheFolderAsNamed) {
     EXPECT_TRUE(ExistsAsNamed(L"Brenvik.clog"));
     EXPECT_EQ(TLogFile(folder + "\\Brenvik.clog").Entries().size(), 1u);
 
-    for (const std::string& file : {report, screenshot, folder + "\\Brenvik.clog"}) DeleteFileA(file.c_str());
-    RemoveDirectoryA(folder.c_str());
+    for (const std::string& file : {report, screenshot, folder + "\\Brenvik.clog"}) RemovePathFile(file);
+    RemoveDirectoryA(folderAnsi.c_str());
 }
 
 }  // namespace

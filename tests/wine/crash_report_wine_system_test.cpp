@@ -5,6 +5,7 @@
 
 #include <regex>
 
+#include "base/FilePath.h"
 #include "crash/report/CrashReport.h"
 #include "crash/report/TLogFile.h"
 #include "crash/win32/Win32ProcessMemory.h"
@@ -118,10 +119,11 @@ TEST(CrashReportWineLog, LogFileUnderAnAnsiName) {
     const std::string folder = std::string(temp) + AnsiFolderName();
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     const std::string path = folder + "\\Raport\xF3.clog";
+    const std::string logPath = PathFromAnsi(path);  // the log takes UTF-8 paths
 
     const std::string entry = "Crashlog 4.5.4\r\n\r\nException:\r\n---\r\n  2.2 Address: 00401000\r\n";
     {
-        TLogFile log(path);
+        TLogFile log(logPath);
         EXPECT_TRUE(log.Entries().empty());
         log.Add(entry, 32);
         log.Add(entry, 32);
@@ -138,7 +140,7 @@ TEST(CrashReportWineLog, LogFileUnderAnAnsiName) {
     CloseHandle(file);
     EXPECT_EQ(std::string(bytes, read), entry + "\r\n\r\n\r\n\r\n\r\n" + entry + "\r\n\r\n\r\n\r\n\r\n");
 
-    const TLogFile reread(path);
+    const TLogFile reread(logPath);
     EXPECT_EQ(reread.Entries().size(), 2u);
     EXPECT_TRUE(reread.IsDuplicate({"2.2"}, {"00401000"}));
 

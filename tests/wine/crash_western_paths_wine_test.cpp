@@ -1,11 +1,15 @@
 // A Polish user on a Western Windows (ANSI code page 1252): the profile is
 // C:\Users\Łukasz, a name that code page cannot spell. The crash log beside
-// the program and the dialog positions in the profile must still be written.
+// the program and the dialog positions in the profile must still be written,
+// under their long names: a volume may have no 8.3 names to fall back on.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
+#include "base/FilePath.h"
 #include "crash/dialog/DialogPositionFile.h"
 #include "crash/report/TLogFile.h"
 #include "crash/win32/Win32CrashModule.h"
@@ -13,7 +17,8 @@
 namespace brenvik {
 namespace {
 
-const wchar_t kFolder[] = L"\u0141ukasz";  // "Łukasz"
+const wchar_t kFolder[] = L"\u0141ukasz";           // "Łukasz"
+const wchar_t kProgram[] = L"\u0141\u00f3d\u017a";  // "Łódź": the program's 8.3 name would name another log
 const char kChildSwitch[] = "BRENVIK_WESTERN_CHILD";
 
 std::wstring TempFolder() {
@@ -40,13 +45,15 @@ protected:
 TEST_F(CrashWesternPaths, ChildWritesItsLogBesideItself) {
     if (!GetEnvironmentVariableA(kChildSwitch, nullptr, 0)) GTEST_SKIP() << "run by LogBesideAProgramInAPolishFolder";
     const std::string program = ModuleFileName(nullptr);
+    ASSERT_EQ(WidePath(program), OwnPath()) << "the program's own long name, letter for letter";
     TLogFile log(program.substr(0, program.rfind('.')) + ".clog");
     log.Add("Crashlog 4.5.4\r\nReport\r\n", 32);
     log.Save();
 }
 
 TEST_F(CrashWesternPaths, LogBesideAProgramInAPolishFolder) {
-    const std::wstring copy = TempFolder() + L"\\western.exe";
+    const std::wstring copy = TempFolder() + L"\\" + kProgram + L".exe";
+    const std::wstring log = TempFolder() + L"\\" + kProgram + L".clog";
     ASSERT_TRUE(CopyFileW(OwnPath().c_str(), copy.c_str(), FALSE));
     SetEnvironmentVariableA(kChildSwitch, "1");
     std::wstring command = L"\"" + copy + L"\" --gtest_filter=CrashWesternPaths.ChildWritesItsLogBesideItself";
@@ -62,9 +69,30 @@ TEST_F(CrashWesternPaths, LogBesideAProgramInAPolishFolder) {
     CloseHandle(child.hProcess);
 
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_TRUE(Exists(TempFolder() + L"\\western.clog"));
-    DeleteFileW((TempFolder() + L"\\western.clog").c_str());
+    EXPECT_TRUE(Exists(log));
+    DeleteFileW(log.c_str());
     DeleteFileW(copy.c_str());
+}
+
+// The report still shows paths in the ANSI code page: as before where it
+// spells them, with '?' for a letter it lacks.
+TEST_F(CrashWesternPaths, ReportShowsPathsInTheAnsiCodePage) {
+    const std::string path = PathFromWide(L"C:\\\u0141ukasz\\caf\u00e9.exe");
+    EXPECT_EQ(ShownPath(path), "C:\\?ukasz\\caf\xe9.exe");
+    EXPECT_EQ(PathFromAnsi("C:\\caf\xe9.exe"), PathFromWide(L"C:\\caf\u00e9.exe"));
+    EXPECT_EQ(WidePath(path), L"C:\\\u0141ukasz\\caf\u00e9.exe");
+}
+
+TEST_F(CrashWesternPaths, FilesInAFolderTheCodePageCannotSpell) {
+    const std::string file = PathFromWide(TempFolder() + L"\\" + kProgram + L".txt");
+    std::FILE* written = OpenPathFile(file, "wb");
+    ASSERT_NE(written, nullptr);
+    std::fputs("zapis", written);
+    std::fclose(written);
+    EXPECT_TRUE(Exists(TempFolder() + L"\\" + kProgram + L".txt"));
+    EXPECT_EQ(ReadPathFile(file), std::optional<std::string>("zapis"));
+    EXPECT_TRUE(RemovePathFile(file));
+    EXPECT_FALSE(ReadPathFile(file).has_value());
 }
 
 TEST_F(CrashWesternPaths, DialogPositionsLiveInTheUsersProgramFolder) {

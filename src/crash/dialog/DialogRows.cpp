@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "crash/report/ReportFormat.h"
 
@@ -36,7 +37,7 @@ TCallStackRow StackRow(const TCrashDebugInfo& entry) {
     TCallStackRow row;
     // Addresses take the build's pointer width: 8 digits in the shipped program.
     row.Cells = {HexText(entry.Address, kAddressDigits),
-                 entry.Module != nullptr ? ExtractFileName(entry.Module->FileName) : std::string(),
+                 entry.Module != nullptr ? ShownPath(ExtractFileName(entry.Module->FileName)) : std::string(),
                  entry.UnitName,
                  entry.ClassName,
                  entry.ProcedureName,
@@ -82,8 +83,9 @@ std::vector<TModuleRow> ModuleRows(const TCrashModulesList& modules) {
     std::vector<TModuleRow> rows;
     for (const auto& module : modules) {
         TModuleRow row;
-        row.Cells = {HexText(module->Handle, kAddressDigits), ExtractFileName(module->FileName), module->Description,
-                     ModuleVersionCell(module->Version),      ModuleSizeCell(module->Size),      module->FileName};
+        const std::string shown = ShownPath(module->FileName);
+        row.Cells = {HexText(module->Handle, kAddressDigits), ExtractFileName(shown), module->Description,
+                     ModuleVersionCell(module->Version),      ModuleSizeCell(module->Size),      shown};
         row.Image = ModuleFileImage(module->FileName);
         rows.push_back(std::move(row));
     }

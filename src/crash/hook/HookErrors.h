@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/Exception.h"
+#include "base/FilePath.h"
 
 namespace brenvik {
 
@@ -27,7 +28,7 @@ public:
 class ESharedArea : public EHookError {
 public:
     explicit ESharedArea(const std::string& moduleFileName)
-        : EHookError("Cannot hook the module \"" + moduleFileName + "\" located into the shared-area.") {}
+        : EHookError("Cannot hook the module \"" + ShownPath(moduleFileName) + "\" located into the shared-area.") {}
 };
 
 }  // namespace brenvik

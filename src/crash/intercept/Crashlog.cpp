@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/FilePath.h"
 #include "crash/hook/Hooks.h"
 #include "crash/intercept/RaiseRecord.h"
 #include "crash/intercept/UnhandledExceptions.h"
@@ -18,9 +19,9 @@ constexpr char kNoDataBlockNotice[] =
     "the built-in defaults.";
 
 std::string CurrentDirectory() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetCurrentDirectoryA(MAX_PATH, path);
-    return length > 0 && length < MAX_PATH ? std::string(path, length) : std::string();
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, path);
+    return length > 0 && length < MAX_PATH ? PathFromWide(std::wstring(path, length)) : std::string();
 }
 
 std::string LastCommandLineParameter(const CrashSystemInfo& system) {

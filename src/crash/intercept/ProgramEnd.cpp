@@ -2,20 +2,23 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 #include <vector>
+
+#include "base/FilePath.h"
 
 namespace brenvik {
 
 void EndProgram(bool restart, const std::string& startDirectory) {
     if (restart) {
-        STARTUPINFOA startup{};
-        GetStartupInfoA(&startup);
-        std::vector<char> commandLine(GetCommandLineA(), GetCommandLineA() + std::strlen(GetCommandLineA()) + 1);
+        STARTUPINFOW startup{};
+        GetStartupInfoW(&startup);
+        std::vector<wchar_t> commandLine(GetCommandLineW(), GetCommandLineW() + std::wcslen(GetCommandLineW()) + 1);
+        const std::wstring folder = WidePath(startDirectory);
         PROCESS_INFORMATION process{};
-        if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+        if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
                            CREATE_NEW_PROCESS_GROUP | NORMAL_PRIORITY_CLASS, nullptr,
-                           startDirectory.empty() ? nullptr : startDirectory.c_str(), &startup, &process)) {
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
             CloseHandle(process.hThread);
             CloseHandle(process.hProcess);
         }

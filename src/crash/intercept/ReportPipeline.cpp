@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/Cp1250.h"
+#include "base/FilePath.h"
 #include "crash/intercept/ExceptNotify.h"
 #include "crash/intercept/ProgramEnd.h"
 #include "crash/report/CrashLogWriter.h"
@@ -18,9 +19,9 @@ constexpr UINT kFilterBoxFlags = 0x00242040;  // information icon, task-modal, t
 constexpr UINT kFallbackBoxFlags = MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST;
 
 std::string TemporaryFile(const char* name) {
-    char folder[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(MAX_PATH + 1, folder);
-    return std::string(folder, length <= MAX_PATH ? length : 0) + name;
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return PathFromWide(std::wstring(folder, length <= MAX_PATH ? length : 0)) + name;
 }
 
 class TReportPipeline {
@@ -147,7 +148,7 @@ private:
         if (options_->SendMode() != TCrashModuleOptions::kSendNone && !duplicate_ && choices_.Send &&
             facility_.Steps.SendReportMail)
             facility_.Steps.SendReportMail(context, choices_.Screenshot ? screenshot : std::string());
-        DeleteFileA(screenshot.c_str());
+        RemovePathFile(screenshot);
     }
 
     TReportHost Host() const { return {facility_.WebSystem, facility_.WebPage, facility_.IntraWeb, params_.ThreadId}; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/FilePath.h"
 #include "crash/intercept/RaiseRecord.h"
 #include "crash/report/ReportFormat.h"
 #include "crash/win32/Win32CrashModule.h"
@@ -34,7 +35,7 @@ std::string ModuleNameAt(CrashAddress address) {
                             reinterpret_cast<LPCWSTR>(address), &module))
         return {};
     const std::string path = ModuleFileName(module);
-    return path.substr(path.find_last_of("\\/") + 1);
+    return ShownPath(path.substr(path.find_last_of("\\/") + 1));
 }
 
 TRaisedObject Named(const char* className, std::string message) {

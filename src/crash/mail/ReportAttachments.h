@@ -8,6 +8,7 @@
 namespace brenvik {
 
 // Slot 0: the report as a text file; slot 1: the screenshot. Empty = unused.
+// Each is a UTF-8 path (base/FilePath.h).
 using TReportAttachmentPaths = std::array<std::string, 2>;
 
 // Whether a slot holds a path to an existing file.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/Exception.h"
+#include "base/FilePath.h"
 
 namespace brenvik {
 namespace {
@@ -129,8 +130,10 @@ void TCrashModuleOptions::Assign(const TCrashModuleOptions* source) {
 }
 
 std::string TCrashModuleOptions::OutputFile(const std::string& defaultFileName) const {
-    if (LowerAscii(outputPath_.substr(ExtensionStart(outputPath_))) == ".clog") return outputPath_;
-    std::string folder = outputPath_.empty() ? FolderPart(defaultFileName) : outputPath_;
+    // The configured path is 8-bit text; the module's file name is already a path.
+    const std::string outputPath = PathFromAnsi(outputPath_);
+    if (LowerAscii(outputPath.substr(ExtensionStart(outputPath))) == ".clog") return outputPath;
+    std::string folder = outputPath.empty() ? FolderPart(defaultFileName) : outputPath;
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     return folder + NamePart(defaultFileName);
 }

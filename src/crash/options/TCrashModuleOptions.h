@@ -119,6 +119,7 @@ public:
 
     // Log file name for a module file: OutputPath when it names a ".clog"
     // file, else the default file's name inside OutputPath or its own folder.
+    // The module's and the result are UTF-8 paths (base/FilePath.h).
     std::string OutputFile(const std::string& defaultFileName) const;
     // The log file of this module: its file name with the extension ".clog".
     std::string OutputLogFile() const;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/Exception.h"
+#include "base/FilePath.h"
 #include "crash/report/ReportFormat.h"
 
 namespace brenvik {
@@ -102,8 +103,8 @@ void TCrashFailureLog::OfferBugReport(const std::string& message) {
     if (hooks_.MessageBox(question, "Probably internal bug", kBugQuestionFlags) != kYes) return;
     trace_.SaveAfterInternalError();
     if (hooks_.MailFile && hooks_.MailFile(trace_.FileName(), kSupportAddress, kBugSubject)) return;
-    hooks_.MessageBox("The mail client could not be reached.\r\nPlease send the file \"" + trace_.FileName() +
-                          "\" manually to " + kBugAddress + ".",
+    hooks_.MessageBox("The mail client could not be reached.\r\nPlease send the file \"" +
+                          ShownPath(trace_.FileName()) + "\" manually to " + kBugAddress + ".",
                       "Information", kInformationFlags);
 }
 

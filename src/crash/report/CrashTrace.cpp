@@ -6,9 +6,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
+#include "base/FilePath.h"
 #include "crash/report/ReportFormat.h"
 
 namespace brenvik {
@@ -139,8 +139,13 @@ std::vector<std::string> TCrashTrace::Lines() const {
 void TCrashTrace::WriteLocked() const {
     // A trace that cannot be written is lost quietly: it is written while
     // something already went wrong.
-    std::ofstream file(fileName_, std::ios::binary | std::ios::trunc);
-    for (const std::string& line : lines_) file << line << "\r\n";
+    std::FILE* file = OpenPathFile(fileName_, "wb");
+    if (!file) return;
+    for (const std::string& line : lines_) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fwrite("\r\n", 1, 2, file);
+    }
+    std::fclose(file);
 }
 
 }  // namespace brenvik

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/FilePath.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -11,7 +13,8 @@ namespace {
 
 bool MoveOver(const std::string& from, const std::string& to) {
 #ifdef _WIN32
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 #else
     return std::rename(from.c_str(), to.c_str()) == 0;
 #endif
@@ -21,12 +24,12 @@ bool MoveOver(const std::string& from, const std::string& to) {
 
 bool ReplaceFileContents(const std::string& fileName, std::string_view bytes) {
     const std::string fresh = fileName + ".new";
-    std::FILE* file = std::fopen(fresh.c_str(), "wb");
+    std::FILE* file = OpenPathFile(fresh, "wb");
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool closed = std::fclose(file) == 0;
     if (written && closed && MoveOver(fresh, fileName)) return true;
-    std::remove(fresh.c_str());
+    RemovePathFile(fresh);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "crash/report/ReportHeader.h"
 
+#include "base/FilePath.h"
 #include "crash/report/TLogItem.h"
 
 namespace brenvik {
@@ -64,7 +65,7 @@ std::string WithFullStop(std::string text) {
 TCrashExceptionItems ExceptionItems(const TCrashExceptionInfo& exception, int addressDigits) {
     TCrashExceptionItems items;
     if (exception.Address != 0) items.Address = HexText(exception.Address, addressDigits);
-    items.Module = ExtractFileName(exception.ModuleFileName);
+    items.Module = ShownPath(ExtractFileName(exception.ModuleFileName));
     items.Type = exception.ClassName.empty() ? "Unknown exception type." : exception.ClassName;
     items.Message = ControlCharsToSpaces(ErrorMessageText(exception.Message));
     return items;
@@ -93,7 +94,7 @@ std::string BuildReportHeader(const TCrashExceptionInfo& exception, const TCrash
     const std::int32_t bias = system.TimeZoneBias();
     block.AddItem(text(20), CrashDateText(host.StartTime, bias), on(0));
     std::string description = on(1) ? system.MainModuleDescription() : "";
-    if (on(1) && description.empty()) description = system.MainModuleFileName();
+    if (on(1) && description.empty()) description = ShownPath(system.MainModuleFileName());
     block.AddItem(text(21), description, on(1));
     block.AddItem(text(22), on(2) ? system.MainModuleVersion() : "", on(2));
     block.AddItem(text(23), on(3) ? QuotedParameters(system.CommandLineParameters()) : "", on(3));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "base/FilePath.h"
+
 namespace brenvik {
 
 namespace {
@@ -69,8 +71,8 @@ std::vector<Row> StackRows(const TCrashStackList& stack, int addressDigits, bool
     for (const TCrashDebugInfo& entry : stack) {
         if (!everyEntry && !ShownInStack(entry)) continue;
         rows.push_back({HexText(entry.Address, addressDigits),
-                        entry.Module ? ExtractFileName(entry.Module->FileName) : "", entry.UnitName, entry.ClassName,
-                        entry.ProcedureName, entry.Line != 0 ? std::to_string(entry.Line) : ""});
+                        entry.Module ? ShownPath(ExtractFileName(entry.Module->FileName)) : "", entry.UnitName,
+                        entry.ClassName, entry.ProcedureName, entry.Line != 0 ? std::to_string(entry.Line) : ""});
     }
     return rows;
 }
@@ -100,9 +102,9 @@ std::string ModulesText(const TCrashModulesList& modules, const TCrashModuleOpti
     std::vector<Row> rows;
     for (const auto& module : modules) {
         if (!module) continue;
-        rows.push_back({HexText(module->Handle, addressDigits), ExtractFileName(module->FileName),
-                        module->Description, module->Version, std::to_string(module->Size),
-                        ExtractFileDir(module->FileName)});
+        const std::string shown = ShownPath(module->FileName);
+        rows.push_back({HexText(module->Handle, addressDigits), ExtractFileName(shown), module->Description,
+                        module->Version, std::to_string(module->Size), ExtractFileDir(shown)});
     }
     return TableBlock(options.GetText(9), titles, rows, static_cast<std::size_t>(addressDigits));
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/FilePath.h"
 #include "crash/report/FileReplace.h"
 
 namespace brenvik {
@@ -43,10 +44,10 @@ TLogFile::TLogFile(std::string fileName) : fileName_(std::move(fileName)) {
     // A log that exists but cannot be opened or read (locked, no access)
     // must not be overwritten by a log that forgot its entries.
     errno = 0;
-    std::FILE* file = std::fopen(fileName_.c_str(), "rb");
+    std::FILE* file = OpenPathFile(fileName_, "rb");
     if (!file) {
         if (errno == ENOENT) return;
-        throw ECrashLogError("Cannot open file \"" + fileName_ + "\".");
+        throw ECrashLogError("Cannot open file \"" + ShownPath(fileName_) + "\".");
     }
     std::string text;
     char buffer[65536];
@@ -58,7 +59,7 @@ TLogFile::TLogFile(std::string fileName) : fileName_(std::move(fileName)) {
         failed = true;
     }
     std::fclose(file);
-    if (failed) throw ECrashLogError("Cannot read file \"" + fileName_ + "\".");
+    if (failed) throw ECrashLogError("Cannot read file \"" + ShownPath(fileName_) + "\".");
     entries_ = SplitEntries(text);
 }
 
@@ -115,7 +116,8 @@ std::string TLogFile::Text() const {
 }
 
 void TLogFile::Save() const {
-    if (!ReplaceFileContents(fileName_, Text())) throw ECrashLogError("Cannot create file \"" + fileName_ + "\".");
+    if (!ReplaceFileContents(fileName_, Text()))
+        throw ECrashLogError("Cannot create file \"" + ShownPath(fileName_) + "\".");
 }
 
 }  // namespace brenvik

@@ -15,8 +15,8 @@ public:
 };
 
 // The log of the last reports: one entry per report, each starting with a
-// "Crashlog " line and closed by empty lines. The file name is the 8-bit
-// (ANSI on Windows) name, handed to the C runtime as is.
+// "Crashlog " line and closed by empty lines. The file name is a UTF-8 path
+// (base/FilePath.h).
 class TLogFile {
 public:
     // Reads the file when it exists; a missing file gives an empty log, an

@@ -9,7 +9,8 @@
 namespace brenvik {
 
 // What the web-host checks and the page delivery need from the process and
-// the operating system.
+// the operating system. Arguments, profile values and paths are UTF-8
+// (base/FilePath.h), as the arguments name files.
 class TWebHostSystem {
 public:
     virtual ~TWebHostSystem() = default;

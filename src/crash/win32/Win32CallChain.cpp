@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "base/FilePath.h"
 #include "crash/stack/CallChainUnwind.h"
 #include "crash/stack/CallInstruction.h"
 #include "crash/stack/ImageSections.h"
@@ -22,8 +23,9 @@ const char kShortFrameSectionName[] = ".eh_fram";
 // A long section name, from the string table at the end of the module's file:
 // the loader does not map that table.
 std::string LongSectionName(const std::string& fileName, std::uint64_t offset) {
-    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(WidePath(fileName).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {};
     char name[sizeof kFrameSectionName] = {};
     LARGE_INTEGER position;

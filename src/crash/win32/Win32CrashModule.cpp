@@ -1,49 +1,14 @@
 #include "crash/win32/Win32CrashModule.h"
 
-#include <fstream>
-#include <iterator>
+#include "base/FilePath.h"
 
 namespace brenvik {
-
-namespace {
-
-// False when a character had no ANSI spelling (it became the default character).
-bool ToAnsi(const std::wstring& wide, std::string& ansi) {
-    BOOL lossy = FALSE;
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, &lossy);
-    ansi.assign(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), ansi.data(), size,
-                        nullptr, &lossy);
-    return !lossy;
-}
-
-}  // namespace
-
-std::string AnsiPath(const std::wstring& path) {
-    std::string ansi;
-    if (ToAnsi(path, ansi)) return ansi;
-    wchar_t shortPath[MAX_PATH * 2];
-    const DWORD length = GetShortPathNameW(path.c_str(), shortPath, MAX_PATH * 2);
-    std::string shortAnsi;
-    if (length > 0 && length < MAX_PATH * 2 && ToAnsi(std::wstring(shortPath, length), shortAnsi)) return shortAnsi;
-    return ansi;
-}
 
 std::string ModuleFileName(HMODULE module) {
     wchar_t name[MAX_PATH * 2];
     const DWORD length = GetModuleFileNameW(module, name, MAX_PATH * 2);
-    return length > 0 && length < MAX_PATH * 2 ? AnsiPath(std::wstring(name, length)) : std::string();
+    return length > 0 && length < MAX_PATH * 2 ? PathFromWide(std::wstring(name, length)) : std::string();
 }
-
-namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 HMODULE CrashFacilityModule() {
     HMODULE module = nullptr;
@@ -65,7 +30,7 @@ TDataBlockStatus LoadModuleDataBlock(HMODULE module, TCrashModuleOptions& option
     TDataBlockStatus status = ReadResourceDataBlock(FindCldataResource(module), options, data);
     if (status == TDataBlockStatus::Absent) {
         const std::string file = ModuleFileName(module);
-        if (!file.empty()) status = ReadAppendedDataBlock(FileBytes(file), options, data);
+        if (!file.empty()) status = ReadAppendedDataBlock(ReadPathFile(file).value_or(""), options, data);
     }
     if (status == TDataBlockStatus::Absent) return status;
     if (auto published = ReadSharedSection(PublishedOptionsSectionName(GetCurrentProcessId(), module)))
@@ -79,7 +44,7 @@ Win32CrashOptionsEnvironment::Win32CrashOptionsEnvironment()
 }
 
 bool Win32CrashOptionsEnvironment::IsOwnModule(const std::string& moduleFileName) const {
-    return !moduleFileName.empty() && GetModuleHandleA(moduleFileName.c_str()) == CrashFacilityModule();
+    return !moduleFileName.empty() && GetModuleHandleW(WidePath(moduleFileName).c_str()) == CrashFacilityModule();
 }
 
 }  // namespace brenvik

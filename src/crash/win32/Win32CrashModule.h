@@ -11,15 +11,9 @@
 
 namespace brenvik {
 
-// A loaded module's full file name; empty when it cannot be had (or is too long).
-// Spelled so that the ANSI file functions open it and what lies beside it (see AnsiPath).
+// A loaded module's full file name as a UTF-8 path (base/FilePath.h); empty
+// when it cannot be had (or is too long).
 std::string ModuleFileName(HMODULE module);
-
-// An existing file or folder as the ANSI file functions can name it: the path
-// itself where the ANSI code page spells every letter, else its short (8.3)
-// form, whose names are plain ASCII. A profile such as C:\Users\Łukasz on a
-// system whose ANSI code page is 1252 reaches the log and the report files so.
-std::string AnsiPath(const std::wstring& path);
 
 // The module that holds the crash-report facility's code.
 HMODULE CrashFacilityModule();

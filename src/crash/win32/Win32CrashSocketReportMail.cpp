@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "base/FilePath.h"
 #include "crash/mail/MailDate.h"
 #include "crash/options/TCrashModuleOptions.h"
 #include "crash/win32/Win32CrashSocketApi.h"
@@ -20,9 +21,9 @@ std::string Win32MailDate() {
 }
 
 std::string MailTemporaryFolder() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathA(sizeof path, path);
-    return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, path);
+    return length > 0 && length <= MAX_PATH ? PathFromWide(std::wstring(path, length)) : std::string();
 }
 
 bool SendReportMailWin32(const TCrashModuleOptions& options, const TReportMailJob& job, TCrashFailureLog& log,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "crash/mail/MailMessage.h"
 #include "crash/mail/MailRecipients.h"
 #include "crash/report/CrashFailureLog.h"
@@ -73,8 +74,9 @@ Outcome SendThrough(const MapiFunctions& mapi, LHANDLE session, const std::strin
     std::vector<std::string> paths, names;
     for (const std::string& path : attachments) {
         if (!AttachmentPresent(path) || paths.size() == kMaxAttachments) continue;
-        paths.push_back(path);
-        names.push_back(PathFileName(path));
+        // Simple MAPI takes ANSI names only.
+        paths.push_back(ShownPath(path));
+        names.push_back(ShownPath(PathFileName(path)));
     }
     std::vector<MapiFileDesc> files(paths.size());
     for (std::size_t i = 0; i < paths.size(); ++i) {

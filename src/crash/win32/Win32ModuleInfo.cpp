@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "crash/stack/CrashExports.h"
 #include "crash/stack/ModuleSourceIndex.h"
 #include "crash/stack/ModuleVersion.h"
@@ -16,10 +17,11 @@ namespace {
 
 void ReadVersionResource(TCrashModuleInfo& info) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(info.FileName.c_str(), &ignored);
+    const std::wstring file = WidePath(info.FileName);
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     if (size == 0) return;
     std::vector<char> block(size);
-    if (!GetFileVersionInfoA(info.FileName.c_str(), 0, size, block.data())) return;
+    if (!GetFileVersionInfoW(file.c_str(), 0, size, block.data())) return;
     void* value = nullptr;
     UINT length = 0;
     if (VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) && length >= 4) {
@@ -37,7 +39,8 @@ void ReadVersionResource(TCrashModuleInfo& info) {
 
 std::uint32_t FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    return GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &attributes) ? attributes.nFileSizeLow : 0;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &attributes)) return 0;
+    return attributes.nFileSizeLow;
 }
 
 // The module's own PE headers as mapped; none when they are unreadable or

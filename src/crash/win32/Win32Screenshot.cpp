@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "crash/mail/PngWriter.h"
 
 namespace brenvik {
@@ -85,8 +86,7 @@ bool WriteScreenshotPng(const std::string& path) {
     for (std::size_t i = 0; i < 256; ++i) {
         image.Palette[i] = {info.Colors[i].rgbRed, info.Colors[i].rgbGreen, info.Colors[i].rgbBlue};
     }
-    // An ANSI name, as the C runtime takes it (not the C locale's reading).
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = OpenPathFile(path, "wb");
     if (!file) return false;
     bool complete = true;
     const bool written = WritePalettePng(image, [&](std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/FilePath.h"
 #include "crash/report/ReportFormat.h"
 #include "crash/stack/ModuleVersion.h"
 #include "crash/win32/Win32CrashModule.h"
@@ -15,9 +16,10 @@ namespace {
 
 std::vector<char> VersionResource(const std::string& fileName) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(fileName.c_str(), &ignored);
+    const std::wstring file = WidePath(fileName);
+    const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     std::vector<char> block(size);
-    if (size == 0 || !GetFileVersionInfoA(fileName.c_str(), 0, size, block.data())) block.clear();
+    if (size == 0 || !GetFileVersionInfoW(file.c_str(), 0, size, block.data())) block.clear();
     return block;
 }
 
@@ -142,14 +144,14 @@ TCrashMemoryStatus Win32SystemInfo::MemoryStatus() const {
 }
 
 std::optional<TCrashDiskSpace> Win32SystemInfo::DiskSpace() const {
-    using Query = BOOL(WINAPI*)(LPCSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    using Query = BOOL(WINAPI*)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     const auto query =
-        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExA")));
+        reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetDiskFreeSpaceExW")));
     if (!query) return std::nullopt;
     std::string folder = ExtractFileDir(ModuleFileName(CrashFacilityModule()));
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     ULARGE_INTEGER freeToCaller{}, total{}, freeTotal{};
-    if (!query(folder.c_str(), &freeToCaller, &total, &freeTotal)) return std::nullopt;
+    if (!query(WidePath(folder).c_str(), &freeToCaller, &total, &freeTotal)) return std::nullopt;
     return TCrashDiskSpace{total.QuadPart, freeToCaller.QuadPart};
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Exception.h"
+#include "base/FilePath.h"
 
 namespace brenvik {
 
@@ -82,22 +83,14 @@ std::string TWin32WebHost::Argument(int index) const {
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (arguments == nullptr) return "";
-    std::string result;
-    if (index >= 0 && index < count) {
-        const int size = WideCharToMultiByte(CP_ACP, 0, arguments[index], -1, nullptr, 0, nullptr, nullptr);
-        if (size > 1) {
-            result.resize(static_cast<std::size_t>(size));
-            WideCharToMultiByte(CP_ACP, 0, arguments[index], -1, result.data(), size, nullptr, nullptr);
-            result.resize(static_cast<std::size_t>(size - 1));
-        }
-    }
+    const std::string result = index >= 0 && index < count ? PathFromWide(arguments[index]) : std::string();
     LocalFree(arguments);
     return result;
 }
 
 std::optional<std::uint64_t> TWin32WebHost::FileSize(const std::string& path) const {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -107,10 +100,10 @@ bool TWin32WebHost::FileExists(const std::string& path) const { return FileSize(
 
 std::string TWin32WebHost::ProfileString(const std::string& file, const std::string& section,
                                          const std::string& key) const {
-    std::vector<char> buffer(4096);
-    const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), file.c_str());
-    return std::string(buffer.data(), length);
+    std::vector<wchar_t> buffer(4096);
+    const DWORD length = GetPrivateProfileStringW(WidePath(section).c_str(), WidePath(key).c_str(), L"", buffer.data(),
+                                                  static_cast<DWORD>(buffer.size()), WidePath(file).c_str());
+    return PathFromWide(std::wstring(buffer.data(), length));
 }
 
 bool TWin32WebHost::WriteStandardOutput(std::string_view data) {
@@ -120,8 +113,9 @@ bool TWin32WebHost::WriteStandardOutput(std::string_view data) {
 }
 
 void TWin32WebHost::WriteOutputFile(const std::string& path, std::string_view data) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw Exception(SystemErrorText(GetLastError()));
     // Ending the file after the page keeps no tail of an older, longer response.
     const bool written = WriteAll(file, data) && SetEndOfFile(file);
