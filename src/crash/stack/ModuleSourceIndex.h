@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 #include "crash/debuginfo/SourceIndex.h"
@@ -13,16 +15,10 @@ namespace brenvik {
 // and indexing the program's own block costs tens of milliseconds natively
 // and more under Wine, which only a report should pay. The inflated and
 // decoded forms are dropped once the index is built. Safe to share between
-// threads (the watchdog symbolises while the main thread may report, a
-// low-priority thread may be building it): no caller waits for another's
-// build, which could leave a report waiting on a starved thread; the first
-// finished index is kept.
+// threads (the watchdog symbolises while the main thread may report).
 class TModuleSourceIndex {
 public:
     TModuleSourceIndex(TStoredDebugInfo stored, std::uint16_t version) : stored_(std::move(stored)), version_(version) {}
-    ~TModuleSourceIndex();
-    TModuleSourceIndex(const TModuleSourceIndex&) = delete;
-    TModuleSourceIndex& operator=(const TModuleSourceIndex&) = delete;
 
     // Nothing outside the described code, or when the stream cannot be decoded.
     std::optional<TSourceLocation> Find(std::uint32_t offset) const;
@@ -39,8 +35,9 @@ private:
 
     TStoredDebugInfo stored_;
     std::uint16_t version_;
-    mutable std::atomic<const TSourceIndex*> index_{nullptr};
-    mutable std::atomic<bool> damaged_{false};
+    mutable std::once_flag built_;
+    mutable std::unique_ptr<const TSourceIndex> index_;
+    mutable std::atomic<bool> prepared_{false};
 };
 
 }  // namespace brenvik
