@@ -4,15 +4,11 @@
 // it to ExceptionManager, as the toolkit's handlers do, so every one is
 // reported (repeated reports are logged too). The program carries its own
 // "CLDATA" block. Prints "<figure> <value>" lines; the log goes to a folder of
-// its own in the temporary folder, removed at the end. "--idle-ms N" waits
-// that long before the first throw, as a program that had an idle moment
-// after its start-up, in which the facility builds its source index.
+// its own in the temporary folder, removed at the end.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -65,7 +61,7 @@ double ThrowToLog(const std::string& logFile, int line) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     TCrashlogUnit crashlog;
     crashlog.EndInitialization();
     if (!TCrashlog::Active()) {
@@ -84,9 +80,7 @@ int main(int argc, char** argv) {
     options.SetReportFlags(0);  // every report is logged, repeated ones too
     const std::string logFile = folder + "\\crash_throw_log_bench.clog";
 
-    if (argc == 3 && std::strcmp(argv[1], "--idle-ms") == 0) Sleep(static_cast<DWORD>(std::atoi(argv[2])));
-    // The first report also decodes the program's debug information, once per
-    // run, unless an idle moment came first.
+    // The first report also decodes the program's debug information, once per run.
     const double first = ThrowToLog(logFile, 0);
     std::vector<double> milliseconds;
     bool everyLogged = first >= 0;

@@ -4,7 +4,6 @@
 
 #include "crash/hook/Hooks.h"
 #include "crash/intercept/RaiseRecord.h"
-#include "crash/intercept/SourceIndexWarmUp.h"
 #include "crash/intercept/UnhandledExceptions.h"
 #include "crash/win32/Win32CrashModules.h"
 
@@ -99,7 +98,6 @@ void TCrashlog::Start() {
     Watchdog = std::make_unique<TFreezeWatchdog>(MainThread, MainStackTop, ReportFrozenApplication);
     Environment.SetFreezeWatchdog([this](bool run) { Watchdog->Switch(run); });
     Watchdog->Start();
-    PrepareSourceIndexWhenIdle(Modules->ByHandle(CrashFacilityModule()));
 }
 
 TCrashlog::~TCrashlog() {
