@@ -39,18 +39,26 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const auto inflateStart = std::chrono::steady_clock::now();
+    const std::optional<std::string> bytes = data.DebugInfo.Bytes();
+    if (!bytes) {
+        std::fprintf(stderr, "damaged debug information in %s\n", path);
+        return 1;
+    }
     const auto decodeStart = std::chrono::steady_clock::now();
-    const TDebugInfo info = DecodeDebugInfo(data.DebugInfo, data.Version);
+    const TDebugInfo info = DecodeDebugInfo(*bytes, data.Version);
     const auto indexStart = std::chrono::steady_clock::now();
     auto index = std::make_shared<const TSourceIndex>(info);
-    const std::chrono::duration<double, std::milli> decodeTime = indexStart - decodeStart,
+    const std::chrono::duration<double, std::milli> inflateTime = decodeStart - inflateStart,
+                                                    decodeTime = indexStart - decodeStart,
                                                     indexTime = std::chrono::steady_clock::now() - indexStart;
 
     std::uint32_t codeEnd = 0;
     for (const TDebugUnit& unit : info.Units) codeEnd = std::max(codeEnd, unit.CodeOffset + unit.CodeSize);
     std::printf("# %s: %zu units, %zu procedures, %u bytes of code\n", path, info.Units.size(),
                 info.Procedures.size(), codeEnd);
-    std::printf("decode_ms %.2f\nindex_build_ms %.2f\n", decodeTime.count(), indexTime.count());
+    std::printf("inflate_ms %.2f\ndecode_ms %.2f\nindex_build_ms %.2f\n", inflateTime.count(), decodeTime.count(),
+                indexTime.count());
 
     // Addresses in code the block describes: the runtime library linked in
     // has no line information and would only measure the miss.
@@ -63,8 +71,7 @@ int main(int argc, char** argv) {
     // A module record as the modules list makes it: its first lookup decodes and indexes.
     TCrashModuleInfo module;
     module.Handle = 0x400000;
-    module.DebugInfo = std::make_unique<std::string>(data.DebugInfo);
-    module.SourceIndex = std::make_shared<const TModuleSourceIndex>(*module.DebugInfo, data.Version);
+    module.SourceIndex = std::make_shared<const TModuleSourceIndex>(data.DebugInfo, data.Version);
     const auto firstStart = std::chrono::steady_clock::now();
     DescribeCodeAddress(&module, module.Handle + 4096 + offsets.front());
     const std::chrono::duration<double, std::milli> firstTime = std::chrono::steady_clock::now() - firstStart;

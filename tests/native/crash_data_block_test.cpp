@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "crash/debuginfo/DebugInfo.h"
 #include "crash/debuginfo/ModuleDataBlock.h"
 #include "crash/debuginfo/ZlibCodec.h"
@@ -27,7 +29,7 @@ protected:
 
     void ExpectDefaultsAndNoDebugInfo(const TCrashModuleOptions& options, const TModuleData& data) {
         EXPECT_EQ(Saved(options), Saved(TCrashModuleOptions("", false)));
-        EXPECT_TRUE(data.DebugInfo.empty());
+        EXPECT_TRUE(data.DebugInfo.Empty());
         EXPECT_EQ(data.Version, kCrashDataVersion);
         EXPECT_EQ(data.BuildTime, 0.0);
     }
@@ -45,7 +47,7 @@ TEST_F(CrashDataBlock, ResourceFormRoundTrip) {
     EXPECT_EQ(Saved(options), Saved(configured));
     EXPECT_EQ(data.Version, 454);
     EXPECT_EQ(data.BuildTime, 45678.25);
-    EXPECT_EQ(data.DebugInfo, debugInfo);
+    EXPECT_EQ(data.DebugInfo.Bytes(), debugInfo);
 }
 
 TEST_F(CrashDataBlock, OlderBlocksAreReadUncompressedWithTheirVersionRules) {
@@ -68,8 +70,58 @@ TEST_F(CrashDataBlock, OlderBlocksAreReadUncompressedWithTheirVersionRules) {
         EXPECT_EQ(data.Version, 440) << name;
         EXPECT_EQ(options.MailSubject(), "Subject") << name;
         EXPECT_EQ(options.SendMode(), TCrashModuleOptions::kSendSmtpServer) << name;
-        EXPECT_EQ(data.DebugInfo, debugInfo) << name;
+        EXPECT_EQ(data.DebugInfo.Bytes(), debugInfo) << name;
     }
+}
+
+// Debug information too large to come out with the options: start-up reads
+// the options alone and leaves the rest compressed in the block.
+TEST_F(CrashDataBlock, LargeDebugInfoStaysCompressedUntilAsked) {
+    TDebugInfo large;
+    std::mt19937 random(454);
+    for (std::uint32_t i = 0; i < 4000; ++i)
+        large.Units.push_back({"Unit" + std::to_string(i) + ".cpp", static_cast<std::int32_t>(random() % 1000),
+                               i * 64, 64, {{1 + random() % 4, 1 + random() % 32, std::nullopt}}});
+    const std::string encoded = EncodeDebugInfo(large);
+    ASSERT_GT(encoded.size(), 64u << 10);
+    const std::string block = ComposeResourceDataBlock(7, Saved(configured), encoded);
+    TCrashModuleOptions options("", false);
+    TModuleData data;
+    ASSERT_EQ(ReadResourceDataBlock(block, options, data), TDataBlockStatus::Loaded);
+    EXPECT_EQ(Saved(options), Saved(configured));
+    EXPECT_TRUE(data.DebugInfo.Deferred());
+    EXPECT_FALSE(data.DebugInfo.Empty());
+    EXPECT_EQ(data.DebugInfo.Bytes(), encoded);
+    EXPECT_EQ(data.DebugInfo.Bytes(), encoded);  // inflated afresh, not consumed
+
+    // Options longer than the first inflated front are still found.
+    TCrashModuleOptions wordy("", false);
+    wordy.SetText(2, std::string(40000, 'x'));
+    const std::string wordyBlock = ComposeResourceDataBlock(7, Saved(wordy), encoded);
+    ASSERT_EQ(ReadResourceDataBlock(wordyBlock, options, data), TDataBlockStatus::Loaded);
+    EXPECT_EQ(Saved(options), Saved(wordy));
+    EXPECT_EQ(data.DebugInfo.Bytes(), encoded);
+
+    // Damage past the options shows when the debug information is asked for:
+    // the options stand, the debug information is refused whole.
+    const std::string cut = block.substr(0, block.size() - 5);
+    ASSERT_EQ(ReadResourceDataBlock(cut, options, data), TDataBlockStatus::Loaded);
+    EXPECT_EQ(Saved(options), Saved(configured));
+    EXPECT_FALSE(data.DebugInfo.Bytes());
+    std::string flipped = block;
+    flipped[flipped.size() - 2] = static_cast<char>(flipped[flipped.size() - 2] ^ 1);  // the checksum
+    ASSERT_EQ(ReadResourceDataBlock(flipped, options, data), TDataBlockStatus::Loaded);
+    EXPECT_FALSE(data.DebugInfo.Bytes());
+}
+
+TEST_F(CrashDataBlock, InflatingAFrontStopsThereAndRefusesACutBeforeIt) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+    const std::string stream = ZlibCompress(bytes);
+    EXPECT_EQ(ZlibInflatePrefix(stream, 1000), bytes.substr(0, 1000));
+    EXPECT_EQ(ZlibInflatePrefix(stream, 1u << 20), bytes);  // the stream ends sooner
+    EXPECT_FALSE(ZlibInflatePrefix(std::string_view(stream).substr(0, stream.size() / 2), 150000));
+    EXPECT_FALSE(ZlibInflatePrefix("not a zlib stream", 10));
 }
 
 TEST_F(CrashDataBlock, MissingMagicMeansNoBlockAndChangesNothing) {

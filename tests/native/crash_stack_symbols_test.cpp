@@ -84,8 +84,8 @@ TEST(CrashCallStackEntry, DebugInformationFirstThenExportsThenTheModule) {
                         {"Exported", 0x402000, 0x20}};
     TDebugInfo info;
     info.Units.push_back({"Main.cpp", 10, 0, 0x40, {{2, 0x10, "TFormMain.Create"}, {3, 0x30, ".Show"}}});
-    module.DebugInfo = std::make_unique<std::string>(EncodeDebugInfo(info));
-    module.SourceIndex = std::make_shared<TModuleSourceIndex>(*module.DebugInfo, kCrashDataVersion);
+    std::string encoded = EncodeDebugInfo(info);
+    module.SourceIndex = std::make_shared<TModuleSourceIndex>(TStoredDebugInfo(encoded), kCrashDataVersion);
 
     const TCrashDebugInfo fromDebug = DescribeCodeAddress(&module, 0x401020);
     EXPECT_EQ(fromDebug.Kind, dkSourceLine);
@@ -110,8 +110,8 @@ TEST(CrashCallStackEntry, DebugInformationFirstThenExportsThenTheModule) {
     EXPECT_EQ(DescribeCodeAddress(&module, 0x400800).Kind, dkModule);  // below the code: no debug offset
 
     // Debug information that cannot be decoded leaves the exports to answer.
-    module.DebugInfo->resize(module.DebugInfo->size() - 3);
-    module.SourceIndex = std::make_shared<TModuleSourceIndex>(*module.DebugInfo, kCrashDataVersion);
+    encoded.resize(encoded.size() - 3);
+    module.SourceIndex = std::make_shared<TModuleSourceIndex>(TStoredDebugInfo(encoded), kCrashDataVersion);
     EXPECT_EQ(DescribeCodeAddress(&module, 0x401020).Kind, dkQualified);
 
     const TCrashDebugInfo outside = DescribeCodeAddress(nullptr, 0x12345);

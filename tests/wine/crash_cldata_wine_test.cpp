@@ -32,7 +32,7 @@ class CrashCldataWine : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(LoadModuleDataBlock(GetModuleHandleA(nullptr), options, data), TDataBlockStatus::Loaded);
-        info = DecodeDebugInfo(data.DebugInfo, data.Version);
+        info = DecodeDebugInfo(data.DebugInfo.Bytes().value(), data.Version);
     }
 
     TCrashModuleOptions options{OwnFileName(), false};

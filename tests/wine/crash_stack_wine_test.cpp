@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "crash/stack/CallStackEntry.h"
 #include "crash/stack/CrashExports.h"
+#include "crash/stack/ModuleSourceIndex.h"
 #include "crash/win32/Win32CallChain.h"
 #include "crash/win32/Win32ContextRegisters.h"
 #include "crash/win32/Win32CrashModule.h"
@@ -155,6 +157,25 @@ TEST(CrashStackWine, ModulesListHoldsTheProgramAndSystemLibraries) {
         EXPECT_FALSE(library->SourceIndex) << name;
         EXPECT_EQ(library->DataVersion, 454) << name;  // none: the current version
     }
+}
+
+// Start-up reads the program's options only: its debug information stays
+// compressed in the mapped resource until the first lookup, which still
+// names this file and a line.
+TEST(CrashStackWine, OwnDebugInformationIsInflatedByTheFirstLookupOnly) {
+    Win32ModulesList modules;
+    const TCrashModuleInfo* program = modules.ByHandle(GetModuleHandleA(nullptr));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->SourceIndex);
+    EXPECT_TRUE(program->SourceIndex->Stored().Deferred());
+    EXPECT_FALSE(program->SourceIndex->Prepared());
+
+    const TCrashDebugInfo entry = DescribeCodeAddress(program, reinterpret_cast<CrashAddress>(&Middle) + 4);
+    EXPECT_TRUE(program->SourceIndex->Prepared());
+    EXPECT_EQ(entry.Kind, dkSourceLine);
+    EXPECT_EQ(entry.UnitName, "crash_stack_wine_test.cpp");
+    EXPECT_EQ(entry.ProcedureName, "Middle");
+    EXPECT_GT(entry.Line, 0);
 }
 
 TEST(CrashStackWine, SystemExportsAndForeignAddresses) {

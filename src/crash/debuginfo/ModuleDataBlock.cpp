@@ -5,24 +5,61 @@
 namespace brenvik {
 namespace {
 
-// No module's options and line tables come anywhere near this; a larger
-// payload is a damaged or hostile block.
-constexpr std::size_t kPayloadLimit = 64u << 20;
+// What the options stream of a compressed block is first assumed to fit in.
+constexpr std::size_t kFirstOptionsGuess = 16u << 10;
 
-// Options, then a 32-bit length and that much debug information. The options
-// are read into a scratch object so a damaged stream changes nothing.
+// Where the debug information lies in a payload: after the options and its
+// 32-bit length.
+struct DebugInfoPlace {
+    std::size_t Offset = 0;
+    std::uint32_t Size = 0;
+};
+
+// Reads the options into a scratch object, so a damaged stream changes
+// nothing; raises ECrashStreamError when the payload ends before the length.
+DebugInfoPlace ReadOptions(std::string_view payload, std::uint16_t version, TCrashModuleOptions& staged) {
+    TCrashStreamReader stream(payload);
+    staged.LoadFromStream(stream, version);
+    const std::uint32_t size = stream.ReadUInt32();
+    return {stream.Position(), size};
+}
+
 bool ReadPayload(std::string_view payload, std::uint16_t version, TCrashModuleOptions& options, TModuleData& data) {
     TCrashModuleOptions staged(options.ModuleName(), false);
-    TCrashStreamReader stream(payload);
+    DebugInfoPlace place;
     try {
-        staged.LoadFromStream(stream, version);
-        const std::uint32_t length = stream.ReadUInt32();
-        data.DebugInfo = std::string(stream.ReadBytes(length));
+        place = ReadOptions(payload, version, staged);
     } catch (const ECrashStreamError&) {
         return false;
     }
+    if (place.Size > payload.size() - place.Offset) return false;
+    data.DebugInfo = TStoredDebugInfo(std::string(payload.substr(place.Offset, place.Size)));
     options.Assign(&staged);
     return true;
+}
+
+// Inflates a growing front of the stream until the options and the debug
+// information's length fit in it; the debug information itself stays in the
+// stream. A payload that ended within the front is read whole.
+bool ReadCompressedPayload(std::string_view stream, std::uint16_t version, TCrashModuleOptions& options,
+                           TModuleData& data) {
+    for (std::size_t guess = kFirstOptionsGuess; guess <= kDataBlockPayloadLimit; guess *= 2) {
+        const std::optional<std::string> front = ZlibInflatePrefix(stream, guess);
+        if (!front) return false;
+        if (front->size() < guess) return ReadPayload(*front, version, options, data);
+        TCrashModuleOptions staged(options.ModuleName(), false);
+        DebugInfoPlace place;
+        try {
+            place = ReadOptions(*front, version, staged);
+        } catch (const ECrashStreamError&) {
+            continue;  // the options reach past this front
+        }
+        if (place.Size > kDataBlockPayloadLimit - place.Offset) return false;
+        data.DebugInfo = TStoredDebugInfo(stream, place.Offset, place.Size);
+        options.Assign(&staged);
+        return true;
+    }
+    return false;
 }
 
 TDataBlockStatus Corrupt(TCrashModuleOptions& options, TModuleData& data) {
@@ -45,14 +82,11 @@ TDataBlockStatus ReadVersionedBlock(std::string_view block, bool compressedFrom4
     } catch (const ECrashStreamError&) {
         return Corrupt(options, data);
     }
-    std::string_view rest = block.substr(header.Position());
-    std::optional<std::string> inflated;
-    if (compressedFrom450 && read.Version >= 450) {
-        inflated = ZlibDecompress(rest, kPayloadLimit);
-        if (!inflated) return Corrupt(options, data);
-        rest = *inflated;
-    }
-    if (!ReadPayload(rest, read.Version, options, read)) return Corrupt(options, data);
+    const std::string_view rest = block.substr(header.Position());
+    const bool compressed = compressedFrom450 && read.Version >= 450;
+    if (!(compressed ? ReadCompressedPayload(rest, read.Version, options, read)
+                     : ReadPayload(rest, read.Version, options, read)))
+        return Corrupt(options, data);
     data = std::move(read);
     return TDataBlockStatus::Loaded;
 }

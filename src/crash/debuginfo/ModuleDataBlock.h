@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "crash/debuginfo/StoredDebugInfo.h"
 #include "crash/options/TCrashModuleOptions.h"
 
 namespace brenvik {
@@ -13,7 +14,7 @@ inline constexpr std::uint32_t kCrashDataMagic = 0x000FAB10;
 struct TModuleData {
     std::uint16_t Version = kCrashDataVersion;
     double BuildTime = 0;  // days since 30 December 1899; 0 without a block
-    std::string DebugInfo;
+    TStoredDebugInfo DebugInfo;
 };
 
 enum class TDataBlockStatus {
@@ -23,7 +24,10 @@ enum class TDataBlockStatus {
 };
 
 // The block in its resource form: magic, version, time stamp, then the payload
-// (zlib-compressed from version 450 on). Every length in it is checked.
+// (zlib-compressed from version 450 on). Every length in it is checked. Of a
+// compressed payload only the options are inflated: the debug information
+// stays in the resource until first used, and damage beyond the options
+// shows only then.
 TDataBlockStatus ReadResourceDataBlock(std::string_view resource, TCrashModuleOptions& options, TModuleData& data);
 
 // The older form appended to the module file, read from the file's bytes.

@@ -13,4 +13,9 @@ std::string ZlibCompress(std::string_view bytes);
 // when the stream is damaged, ends early, or inflates beyond the limit.
 std::optional<std::string> ZlibDecompress(std::string_view stream, std::size_t sizeLimit);
 
+// The first `size` bytes the stream inflates to, or all of them when it ends
+// sooner; nothing when it is damaged or cut short before that. Inflates no
+// further than needed, so the rest of a large stream costs nothing.
+std::optional<std::string> ZlibInflatePrefix(std::string_view stream, std::size_t size);
+
 }  // namespace brenvik

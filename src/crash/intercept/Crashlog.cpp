@@ -73,7 +73,7 @@ TCrashlog::TCrashlog()
 
 bool TCrashlog::HasDebugInfo() {
     const TCrashModuleInfo* own = Modules->ByHandle(CrashFacilityModule());
-    return own && own->DebugInfo;
+    return own && own->SourceIndex;
 }
 
 void TCrashlog::Start() {

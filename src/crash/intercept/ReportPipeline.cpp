@@ -64,7 +64,7 @@ private:
         address_ = exception_.Language ? exception_.Address - 5 : exception_.Address;
         TCrashModuleInfo* module = const_cast<TCrashModuleInfo*>(facility_.Modules->ModuleAt(address_));
         raisingModule_ = module ? module->FileName : std::string();
-        if (!module || !module->DebugInfo)
+        if (!module || !module->SourceIndex)
             module = const_cast<TCrashModuleInfo*>(facility_.Modules->ByHandle(CrashFacilityModule()));
         options_ = std::make_unique<TCrashModuleOptions>(module->FileName, false);
         options_->Assign(module->Options.get());

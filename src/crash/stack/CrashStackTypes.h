@@ -53,9 +53,8 @@ struct TCrashModuleInfo {
     std::uint16_t DataVersion = kCrashDataVersion;
     double BuildTime = 0;
     std::unique_ptr<TCrashModuleOptionsEx> Options;
-    std::unique_ptr<std::string> DebugInfo;  // the encoded stream; none without a data block
-    // Looks addresses up in DebugInfo (decoded on first use); none without
-    // debug information. Declared after DebugInfo, which it reads.
+    // Holds the module's debug information and looks addresses up in it
+    // (decoded on first use); none without debug information.
     std::shared_ptr<const TModuleSourceIndex> SourceIndex;
 };
 

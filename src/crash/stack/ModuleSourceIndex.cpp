@@ -6,13 +6,19 @@ namespace brenvik {
 
 const TSourceIndex* TModuleSourceIndex::Index() const {
     std::call_once(built_, [this] {
+        // Damaged debug information leaves no index: the module's entries fall back to its exports.
         try {
-            index_ = std::make_unique<const TSourceIndex>(DecodeDebugInfo(stream_, version_));
+            if (const std::optional<std::string> bytes = stored_.Bytes())
+                index_ = std::make_unique<const TSourceIndex>(DecodeDebugInfo(*bytes, version_));
         } catch (const ECrashStreamError&) {
-            // Damaged debug information: the module's entries fall back to its exports.
         }
+        prepared_ = true;
     });
     return index_.get();
+}
+
+bool TModuleSourceIndex::Prepared() const {
+    return prepared_;
 }
 
 std::optional<TSourceLocation> TModuleSourceIndex::Find(std::uint32_t offset) const {

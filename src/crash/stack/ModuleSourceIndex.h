@@ -1,36 +1,43 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string_view>
 
 #include "crash/debuginfo/SourceIndex.h"
+#include "crash/debuginfo/StoredDebugInfo.h"
 
 namespace brenvik {
 
-// A module's source index, built from its encoded debug information on the
-// first lookup. Module records are made at start-up, and decoding and
-// indexing the program's own block costs tens of milliseconds natively and
-// hundreds under Wine, which only a report should pay. Safe to share between
+// A module's source index, built from its stored debug information on the
+// first lookup. Module records are made at start-up, and inflating, decoding
+// and indexing the program's own block costs tens of milliseconds natively
+// and more under Wine, which only a report should pay. The inflated and
+// decoded forms are dropped once the index is built. Safe to share between
 // threads (the watchdog symbolises while the main thread may report).
 class TModuleSourceIndex {
 public:
-    // The stream must outlive the index: the module record owns both.
-    TModuleSourceIndex(std::string_view stream, std::uint16_t version) : stream_(stream), version_(version) {}
+    TModuleSourceIndex(TStoredDebugInfo stored, std::uint16_t version) : stored_(std::move(stored)), version_(version) {}
 
     // Nothing outside the described code, or when the stream cannot be decoded.
     std::optional<TSourceLocation> Find(std::uint32_t offset) const;
     // The procedure record that holds the offset (line 0).
     std::optional<TSourceLocation> FindProcedure(std::uint32_t offset) const;
+    // Builds the index now, so a later report finds it ready.
+    void Prepare() const { Index(); }
+    bool Prepared() const;
+
+    const TStoredDebugInfo& Stored() const { return stored_; }
 
 private:
     const TSourceIndex* Index() const;
 
-    std::string_view stream_;
+    TStoredDebugInfo stored_;
     std::uint16_t version_;
     mutable std::once_flag built_;
     mutable std::unique_ptr<const TSourceIndex> index_;
+    mutable std::atomic<bool> prepared_{false};
 };
 
 }  // namespace brenvik

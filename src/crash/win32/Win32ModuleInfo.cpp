@@ -114,9 +114,8 @@ void LoadDataBlock(TCrashModuleInfo& info, HMODULE module) {
     if (LoadModuleDataBlock(module, *info.Options, data) == TDataBlockStatus::Absent) return;
     info.DataVersion = data.Version;
     info.BuildTime = data.BuildTime;
-    if (data.DebugInfo.empty()) return;
-    info.DebugInfo = std::make_unique<std::string>(std::move(data.DebugInfo));
-    info.SourceIndex = std::make_shared<const TModuleSourceIndex>(*info.DebugInfo, info.DataVersion);
+    if (data.DebugInfo.Empty()) return;
+    info.SourceIndex = std::make_shared<const TModuleSourceIndex>(std::move(data.DebugInfo), info.DataVersion);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "crash/win32/Win32ModulesList.h"
 
+#include "crash/stack/ModuleSourceIndex.h"
+
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -123,9 +125,11 @@ TCrashStackList Win32ModulesList::BuildCallStack(std::optional<CrashAddress> fir
 
 std::optional<CrashAddress> Win32ModulesList::FindProcedureAddress(const std::string& qualifiedName) {
     const TCrashModuleInfo* own = ByHandle(CrashFacilityModule());
-    if (!own || !own->DebugInfo) return std::nullopt;
+    if (!own || !own->SourceIndex) return std::nullopt;
+    const std::optional<std::string> bytes = own->SourceIndex->Stored().Bytes();
+    if (!bytes) return std::nullopt;
     try {
-        for (const TDebugProcedure& procedure : DecodeDebugInfo(*own->DebugInfo, own->DataVersion).Procedures)
+        for (const TDebugProcedure& procedure : DecodeDebugInfo(*bytes, own->DataVersion).Procedures)
             if (procedure.Name == qualifiedName) return own->Handle + 4096 + procedure.Offset;
     } catch (const ECrashStreamError&) {
     }
