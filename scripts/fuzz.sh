@@ -18,7 +18,8 @@ markup="src/ui/frame/MarkupRenderer.cpp src/ui/frame/MarkupLine.cpp src/ui/frame
   src/ui/canvas/CanvasShapes.cpp src/base/Text.cpp"
 crash="src/crash/CrashStream.cpp src/crash/options/CrashTexts.cpp src/crash/options/TCrashModuleOptions.cpp
   src/crash/options/CrashOptionsStream.cpp src/crash/debuginfo/ZlibCodec.cpp src/crash/debuginfo/ModuleDataBlock.cpp
-  src/crash/debuginfo/DebugInfoCodec.cpp src/crash/debuginfo/SourceLocator.cpp"
+  src/crash/debuginfo/DebugInfoCodec.cpp src/crash/debuginfo/SourceLocator.cpp
+  src/crash/debuginfo/StoredDebugInfo.cpp src/base/FilePath.cpp"
 # target → its fuzzer source, its seed corpus, what it links
 declare -A fuzzer=(
   [markup_renderer]=fuzz/markup_renderer_fuzz.cpp [gif_frames]=fuzz/gif_frames_fuzz.cpp
@@ -31,7 +32,7 @@ declare -A seeds=(
 declare -A sources=(
   [markup_renderer]="$markup" [gif_frames]="src/ui/frame/MarkupGifFrames.cpp"
   [options_stream]="$crash" [data_block]="$crash" [debug_info]="$crash"
-  [log_file]="src/crash/report/TLogFile.cpp src/crash/report/FileReplace.cpp")
+  [log_file]="src/crash/report/TLogFile.cpp src/crash/report/FileReplace.cpp src/base/FilePath.cpp")
 # The MX reply parser of the report mail.
 fuzzer[dns_reply]=fuzz/dns_reply_fuzz.cpp seeds[dns_reply]=fuzz/corpus/dns_reply sources[dns_reply]=src/crash/mail/DnsMx.cpp
 # The call-frame records the call chain is unwound by.

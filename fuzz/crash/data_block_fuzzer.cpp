@@ -12,12 +12,15 @@ using namespace brenvik;
 namespace {
 
 void Check(TDataBlockStatus status, const TCrashModuleOptions& options, const TModuleData& data) {
-    if (status == TDataBlockStatus::Loaded) return;
+    if (status == TDataBlockStatus::Loaded) {
+        (void)data.DebugInfo.Bytes();  // a deferred stretch is inflated only now
+        return;
+    }
     TCrashModuleOptions defaults("C:\\Fuzz\\Module.exe", false);
     TCrashStreamWriter expected, actual;
     defaults.SaveToStream(expected);
     options.SaveToStream(actual);
-    if (expected.Bytes() != actual.Bytes() || !data.DebugInfo.empty() || data.Version != kCrashDataVersion) std::abort();
+    if (expected.Bytes() != actual.Bytes() || !data.DebugInfo.Empty() || data.Version != kCrashDataVersion) std::abort();
 }
 
 }  // namespace
