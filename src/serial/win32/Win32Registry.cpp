@@ -51,24 +51,24 @@ public:
         return value;
     }
 
-    std::unique_ptr<RegistryKey> OpenSubkey(const std::string& name) override {
-        HKEY sub = OpenReadOnly(key_, name);
-        if (!sub) return nullptr;
-        return std::make_unique<Win32RegistryKey>(sub);
-    }
+    std::unique_ptr<RegistryKey> OpenSubkey(const std::string& name) override;
 
 private:
     HKEY key_;
 };
 
+std::unique_ptr<RegistryKey> OpenKeyBelow(HKEY parent, const std::string& path) {
+    HKEY key = OpenReadOnly(parent, path);
+    if (!key) return nullptr;
+    return std::make_unique<Win32RegistryKey>(key);
+}
+
+std::unique_ptr<RegistryKey> Win32RegistryKey::OpenSubkey(const std::string& name) { return OpenKeyBelow(key_, name); }
+
 class Win32RegistryReader final : public RegistryReader {
 public:
     explicit Win32RegistryReader(HKEY root) : root_(root) {}
-    std::unique_ptr<RegistryKey> OpenKey(const std::string& path) override {
-        HKEY key = OpenReadOnly(root_, path);
-        if (!key) return nullptr;
-        return std::make_unique<Win32RegistryKey>(key);
-    }
+    std::unique_ptr<RegistryKey> OpenKey(const std::string& path) override { return OpenKeyBelow(root_, path); }
 
 private:
     HKEY root_;
