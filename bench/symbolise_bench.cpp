@@ -1,6 +1,7 @@
 // Symbolising call-stack addresses against a real "CLDATA" block: the line
-// programs walked per address, the address index built on the first lookup, and a
-// whole call-stack entry through the index. Prints "<figure> <value>" lines.
+// programs walked per address, the address index built on the first lookup
+// (inflate, then place the records), and a whole call-stack entry through the
+// index. Prints "<figure> <value>" lines.
 //
 //   symbolise_bench [BLOCK]   (default: the block written for build/win32's Brenvik.exe)
 #include <chrono>
@@ -40,25 +41,24 @@ int main(int argc, char** argv) {
     }
 
     const auto inflateStart = std::chrono::steady_clock::now();
-    const std::optional<std::string> bytes = data.DebugInfo.Bytes();
+    std::optional<std::string> bytes = data.DebugInfo.Bytes();
     if (!bytes) {
         std::fprintf(stderr, "damaged debug information in %s\n", path);
         return 1;
     }
-    const auto decodeStart = std::chrono::steady_clock::now();
+    const auto inflateEnd = std::chrono::steady_clock::now();
+    // Walking the line programs needs the whole decoded form, which reports no longer build.
     const TDebugInfo info = DecodeDebugInfo(*bytes, data.Version);
     const auto indexStart = std::chrono::steady_clock::now();
-    auto index = std::make_shared<const TSourceIndex>(info);
-    const std::chrono::duration<double, std::milli> inflateTime = decodeStart - inflateStart,
-                                                    decodeTime = indexStart - decodeStart,
+    auto index = std::make_shared<const TSourceIndex>(std::move(*bytes), data.Version);
+    const std::chrono::duration<double, std::milli> inflateTime = inflateEnd - inflateStart,
                                                     indexTime = std::chrono::steady_clock::now() - indexStart;
 
     std::uint32_t codeEnd = 0;
     for (const TDebugUnit& unit : info.Units) codeEnd = std::max(codeEnd, unit.CodeOffset + unit.CodeSize);
     std::printf("# %s: %zu units, %zu procedures, %u bytes of code\n", path, info.Units.size(),
                 info.Procedures.size(), codeEnd);
-    std::printf("inflate_ms %.2f\ndecode_ms %.2f\nindex_build_ms %.2f\n", inflateTime.count(), decodeTime.count(),
-                indexTime.count());
+    std::printf("inflate_ms %.2f\nindex_build_ms %.2f\n", inflateTime.count(), indexTime.count());
 
     // Addresses in code the block describes: the runtime library linked in
     // has no line information and would only measure the miss.
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         if (const auto offset = std::uniform_int_distribution<std::uint32_t>(0, codeEnd - 1)(random); index->Find(offset))
             offsets.push_back(offset);
 
-    // A module record as the modules list makes it: its first lookup decodes and indexes.
+    // A module record as the modules list makes it: its first lookup inflates and indexes.
     TCrashModuleInfo module;
     module.Handle = 0x400000;
     module.SourceIndex = std::make_shared<const TModuleSourceIndex>(data.DebugInfo, data.Version);

@@ -1,5 +1,7 @@
 #include "base/FilePath.h"
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -63,6 +65,21 @@ std::optional<std::string> ReadPathFile(const std::string& path) {
     std::fclose(file);
     if (failed) return std::nullopt;
     return bytes;
+}
+
+std::optional<std::string> ReadPathFileTail(const std::string& path, std::uint64_t count) {
+    std::FILE* file = path.empty() ? nullptr : OpenPathFile(path, "rb");
+    if (!file) return std::nullopt;
+    std::optional<std::string> tail;
+    const long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
+    if (size >= 0) {
+        const long start = size - static_cast<long>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(size)));
+        std::string bytes(static_cast<std::size_t>(size - start), '\0');
+        if (std::fseek(file, start, SEEK_SET) == 0 && std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size())
+            tail = std::move(bytes);
+    }
+    std::fclose(file);
+    return tail;
 }
 
 }  // namespace brenvik

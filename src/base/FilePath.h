@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@ namespace brenvik {
 std::FILE* OpenPathFile(const std::string& path, const char* mode);
 // The whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadPathFile(const std::string& path);
+// The last `count` bytes of the file, or all of it when it is shorter.
+std::optional<std::string> ReadPathFileTail(const std::string& path, std::uint64_t count);
 // std::remove for such a path.
 bool RemovePathFile(const std::string& path);
 

@@ -119,7 +119,7 @@ TEST(CldataTool, CodeWithoutLinesIsNamedByItsSymbol) {
                                              {text + 48, "_ZNSt6vectorIiSaIiEE2atEj", ""},
                                              {text + 64, "__cxa_throw", ""}};
     const brenvik::TDebugInfo info = BuildDebugInfo(rows, symbols, {base, text, text + 80});
-    const brenvik::TSourceIndex index(brenvik::DecodeDebugInfo(brenvik::EncodeDebugInfo(info)));
+    const brenvik::TSourceIndex index(brenvik::EncodeDebugInfo(info));
     struct Expected {
         std::uint32_t offset;
         const char *unit, *owner, *procedure;

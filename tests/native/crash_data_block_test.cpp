@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "base/FilePath.h"
 #include "crash/debuginfo/DebugInfo.h"
 #include "crash/debuginfo/ModuleDataBlock.h"
 #include "crash/debuginfo/ZlibCodec.h"
@@ -122,6 +125,33 @@ TEST_F(CrashDataBlock, InflatingAFrontStopsThereAndRefusesACutBeforeIt) {
     EXPECT_EQ(ZlibInflatePrefix(stream, 1u << 20), bytes);  // the stream ends sooner
     EXPECT_FALSE(ZlibInflatePrefix(std::string_view(stream).substr(0, stream.size() / 2), 150000));
     EXPECT_FALSE(ZlibInflatePrefix("not a zlib stream", 10));
+}
+
+// A module file is read only as far back as its last 8 bytes say a block reaches.
+TEST_F(CrashDataBlock, AppendedBlockIsReadFromTheFilesTailAlone) {
+    const std::string block = ComposeAppendedDataBlock(454, 2, Saved(configured), debugInfo);
+    const std::string module = std::string(100000, 'M') + block;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("crash_data_block_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << module;
+
+    const std::uint64_t extent = AppendedDataBlockExtent(ReadPathFileTail(path, 8).value_or(""));
+    EXPECT_EQ(extent, block.size());
+    const std::optional<std::string> tail = ReadPathFileTail(path, extent);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(*tail, block);
+    TCrashModuleOptions options("", false);
+    TModuleData data;
+    EXPECT_EQ(ReadAppendedDataBlock(*tail, options, data), TDataBlockStatus::Loaded);
+    EXPECT_EQ(Saved(options), Saved(configured));
+    EXPECT_EQ(data.DebugInfo.Bytes(), debugInfo);
+    EXPECT_EQ(ReadPathFileTail(path, 1u << 30), module);  // more than the file: all of it
+
+    EXPECT_EQ(AppendedDataBlockExtent(module.substr(0, 8)), 0u);  // no magic number
+    EXPECT_EQ(AppendedDataBlockExtent("\x10\xAB"), 0u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(ReadPathFileTail(path, 8));
 }
 
 TEST_F(CrashDataBlock, MissingMagicMeansNoBlockAndChangesNothing) {

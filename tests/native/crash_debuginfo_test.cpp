@@ -89,19 +89,34 @@ TEST(CrashDebugInfo, OlderVersionsReadTheirOwnLayouts) {
     EXPECT_EQ(v404.Units, v422.Units);
 }
 
-TEST(CrashDebugInfo, EveryTruncationRaises) {
+// The scan that only places the records refuses what the full decode refuses.
+TEST(CrashDebugInfo, EveryTruncationRaisesInTheDecodeAndInTheScan) {
     TDebugInfo program = GeneratedProgram(7);
     program.Units.resize(4);
     const std::string stream = EncodeDebugInfo(program);
-    for (std::size_t size = 0; size < stream.size(); ++size)
+    for (std::size_t size = 0; size < stream.size(); ++size) {
         EXPECT_THROW(DecodeDebugInfo(std::string_view(stream).substr(0, size)), ECrashStreamError) << size;
+        EXPECT_THROW(ScanDebugInfo(std::string_view(stream).substr(0, size)), ECrashStreamError) << size;
+    }
     // A unit count far beyond the bytes left is refused before anything is reserved.
-    EXPECT_THROW(DecodeDebugInfo(std::string("\0\0\0\0\xFF\xFF\xFF\x7F", 8)), ECrashStreamError);
+    const std::string manyUnits("\0\0\0\0\xFF\xFF\xFF\x7F", 8);
+    EXPECT_THROW(DecodeDebugInfo(manyUnits), ECrashStreamError);
+    EXPECT_THROW(ScanDebugInfo(manyUnits), ECrashStreamError);
     // A line program that overruns its stated length.
     TDebugInfo info{{}, {{"U.cpp", 1, 0, 10, {Entry(3, 2, "Abc")}}}};
     std::string damaged = EncodeDebugInfo(info);
     damaged[damaged.size() - 6] = 2;  // program length 5 → 2 cuts the name
     EXPECT_THROW(DecodeDebugInfo(damaged), ECrashStreamError);
+    EXPECT_THROW(ScanDebugInfo(damaged), ECrashStreamError);
+
+    // Each placed record decodes to the unit the full decode gives.
+    const TEncodedDebugInfo places = ScanDebugInfo(stream);
+    ASSERT_EQ(places.Units.size(), program.Units.size());
+    ASSERT_EQ(places.Procedures.size(), program.Procedures.size());
+    for (std::size_t i = 0; i < places.Units.size(); ++i)
+        EXPECT_EQ(DecodeUnitAt(stream, places.Units[i].Record), program.Units[i]) << i;
+    for (std::size_t i = 0; i < places.Procedures.size(); ++i)
+        EXPECT_EQ(ProcedureNameAt(stream, places.Procedures[i].Record), program.Procedures[i].Name) << i;
 }
 
 TEST(CrashDebugInfo, LocatesLinesAndNames) {

@@ -135,19 +135,39 @@ TDebugInfo RandomInfo(std::mt19937& random) {
         }
         info.Units.push_back(std::move(unit));
     }
+    // Procedure records in no order, some sharing a start.
+    for (int p = 0, count = static_cast<int>(pick(0, 12)); p < count; ++p)
+        info.Procedures.push_back({"U" + std::to_string(p) + ".C.P" + std::to_string(p), pick(0, 3000), pick(0, 300)});
     return info;
+}
+
+// The record with the greatest start at or below the offset (the later of equal starts), if its code holds the offset.
+std::optional<TSourceLocation> ProcedureByWalk(const TDebugInfo& info, std::uint32_t offset) {
+    const TDebugProcedure* last = nullptr;
+    for (const TDebugProcedure& p : info.Procedures)
+        if (p.Offset <= offset && (!last || p.Offset >= last->Offset)) last = &p;
+    if (!last || offset - last->Offset >= last->Size) return std::nullopt;
+    return ProcedureRecordLocation(last->Name);
 }
 
 TEST(CrashSourceIndex, AnswersAsTheLinePrograms) {
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
         const TDebugInfo info = RandomInfo(random);
-        const TSourceIndex index(info);
-        for (std::uint32_t offset = 0; offset < 3500; ++offset)
+        const TSourceIndex index(EncodeDebugInfo(info));
+        for (std::uint32_t offset = 0; offset < 3500; ++offset) {
             ASSERT_EQ(index.Find(offset), FindSourceLocation(info, offset)) << "round " << round << " offset " << offset;
+            ASSERT_EQ(index.FindProcedure(offset), ProcedureByWalk(info, offset)) << "round " << round << " offset " << offset;
+        }
         ASSERT_EQ(index.Find(UINT32_MAX), FindSourceLocation(info, UINT32_MAX));
+        for (const TDebugProcedure& p : info.Procedures) {
+            const std::optional<std::uint32_t> offset = index.ProcedureOffset(p.Name);
+            ASSERT_TRUE(offset);
+            EXPECT_EQ(*offset, p.Offset);  // names are unique here
+        }
+        EXPECT_FALSE(index.ProcedureOffset("U.C.Absent"));
     }
-    EXPECT_FALSE(TSourceIndex(TDebugInfo{}).Find(0));
+    EXPECT_FALSE(TSourceIndex(EncodeDebugInfo(TDebugInfo{})).Find(0));
 }
 
 }  // namespace

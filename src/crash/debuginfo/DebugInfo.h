@@ -65,6 +65,28 @@ std::string EncodeDebugInfo(const TDebugInfo& info);
 // when it ends early or a unit's program overruns its stated length.
 TDebugInfo DecodeDebugInfo(std::string_view stream, std::uint16_t version = kCrashDataVersion);
 
+// Where the records of an encoded stream lie (byte offsets into it) and the
+// code each covers, read without decoding names or line programs: a lookup
+// then decodes only the one unit it needs.
+struct TEncodedUnit {
+    std::uint32_t CodeOffset = 0, CodeSize = 0;
+    std::uint32_t Record = 0;
+};
+struct TEncodedProcedure {
+    std::uint32_t Offset = 0, Size = 0;
+    std::uint32_t Record = 0;
+};
+struct TEncodedDebugInfo {
+    std::vector<TEncodedProcedure> Procedures;
+    std::vector<TEncodedUnit> Units;  // in stored order
+};
+
+// Raises ECrashStreamError where DecodeDebugInfo would: every line program
+// is walked, so a stream that scans decodes unit by unit.
+TEncodedDebugInfo ScanDebugInfo(std::string_view stream, std::uint16_t version = kCrashDataVersion);
+TDebugUnit DecodeUnitAt(std::string_view stream, std::uint32_t record, std::uint16_t version = kCrashDataVersion);
+std::string ProcedureNameAt(std::string_view stream, std::uint32_t record);
+
 // Where a code offset lies in the source.
 struct TSourceLocation {
     std::string UnitName;

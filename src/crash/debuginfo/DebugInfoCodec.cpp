@@ -1,5 +1,7 @@
 #include "crash/debuginfo/DebugInfo.h"
 
+#include <algorithm>
+
 namespace brenvik {
 namespace {
 
@@ -36,20 +38,24 @@ void WriteEntry(TCrashStreamWriter& out, const TDebugLineEntry& entry) {
     if (entry.Name) out.WriteShortString(*entry.Name);
 }
 
-TDebugLineEntry ReadEntry(TCrashStreamReader& in, std::uint16_t version) {
-    TDebugLineEntry entry;
+// An entry's deltas, read up to its name when it has one.
+struct EntryDeltas {
+    std::uint32_t LineDelta = 1, CodeDelta = 1;
+    bool Named = false;
+};
+
+EntryDeltas ReadDeltas(TCrashStreamReader& in, std::uint16_t version) {
+    EntryDeltas entry;
     const std::uint8_t first = in.ReadByte();
-    bool named;
     if (!(first & 1)) {
-        named = false;
         entry.LineDelta = (first >> 6) + 1u;
         entry.CodeDelta = ((first >> 1) & 0x1F) + 1u;
     } else if (!(first & 2)) {
-        named = true;
+        entry.Named = true;
         entry.LineDelta = (first >> 5) + 1u;
         entry.CodeDelta = ((first >> 2) & 7) + 1u;
     } else {
-        named = (first & 4) != 0;
+        entry.Named = (first & 4) != 0;
         if (first & 8) {
             const std::uint32_t word = (first | static_cast<std::uint32_t>(in.ReadByte()) << 8 |
                                         static_cast<std::uint32_t>(in.ReadUInt16()) << 16) >> 4;
@@ -67,8 +73,55 @@ TDebugLineEntry ReadEntry(TCrashStreamReader& in, std::uint16_t version) {
             entry.CodeDelta = ((word >> 4) & 0x7F) + 1;
         }
     }
-    if (named) entry.Name = in.ReadShortString();
     return entry;
+}
+
+void SkipShortString(TCrashStreamReader& in) { in.ReadBytes(in.ReadByte()); }
+
+// A unit's record after its name.
+struct UnitFields {
+    std::int32_t FirstLine = 0;
+    std::uint32_t CodeOffset = 0, CodeSize = 0;
+    std::string_view Program;
+};
+
+UnitFields ReadUnitFields(TCrashStreamReader& in) {
+    UnitFields fields;
+    fields.FirstLine = in.ReadInt32();
+    fields.CodeOffset = in.ReadUInt32();
+    fields.CodeSize = in.ReadUInt32();
+    fields.Program = in.ReadBytes(in.ReadUInt32());
+    return fields;
+}
+
+TDebugUnit ReadUnit(TCrashStreamReader& in, std::uint16_t version) {
+    TDebugUnit unit;
+    unit.Name = in.ReadShortString();
+    const UnitFields fields = ReadUnitFields(in);
+    unit.FirstLine = fields.FirstLine;
+    unit.CodeOffset = fields.CodeOffset;
+    unit.CodeSize = fields.CodeSize;
+    TCrashStreamReader program(fields.Program);
+    while (program.Remaining() > 0) {
+        const EntryDeltas deltas = ReadDeltas(program, version);
+        TDebugLineEntry& entry = unit.Program.emplace_back();
+        entry.LineDelta = deltas.LineDelta;
+        entry.CodeDelta = deltas.CodeDelta;
+        if (deltas.Named) entry.Name = program.ReadShortString();
+    }
+    return unit;
+}
+
+// The procedures' records, when the version has them; the reader is left at the unit count.
+std::string_view ReadProcedureRecords(TCrashStreamReader& in, std::uint16_t version) {
+    return version > 404 ? in.ReadBytes(in.ReadUInt32()) : std::string_view();
+}
+
+std::uint32_t ReadUnitCount(TCrashStreamReader& in) {
+    const std::uint32_t count = in.ReadUInt32();
+    // Each unit takes at least 17 bytes: a count beyond that is damage, not a reason to reserve memory.
+    if (count > in.Remaining() / 17) throw ECrashStreamError("Debug information holds too many units");
+    return count;
 }
 
 }  // namespace
@@ -112,31 +165,56 @@ std::string EncodeDebugInfo(const TDebugInfo& info) {
 TDebugInfo DecodeDebugInfo(std::string_view stream, std::uint16_t version) {
     TDebugInfo info;
     TCrashStreamReader in(stream);
-    if (version > 404) {
-        TCrashStreamReader procedures(in.ReadBytes(in.ReadUInt32()));
-        while (procedures.Remaining() > 0) {
-            TDebugProcedure procedure;
-            procedure.Name = procedures.ReadShortString();
-            procedure.Offset = procedures.ReadUInt32();
-            procedure.Size = procedures.ReadUInt32();
-            info.Procedures.push_back(std::move(procedure));
-        }
+    TCrashStreamReader procedures(ReadProcedureRecords(in, version));
+    while (procedures.Remaining() > 0) {
+        TDebugProcedure procedure;
+        procedure.Name = procedures.ReadShortString();
+        procedure.Offset = procedures.ReadUInt32();
+        procedure.Size = procedures.ReadUInt32();
+        info.Procedures.push_back(std::move(procedure));
     }
-    const std::uint32_t unitCount = in.ReadUInt32();
-    // Each unit takes at least 17 bytes: a count beyond that is damage, not a reason to reserve memory.
-    if (unitCount > in.Remaining() / 17) throw ECrashStreamError("Debug information holds too many units");
+    const std::uint32_t unitCount = ReadUnitCount(in);
+    info.Units.reserve(unitCount);
+    for (std::uint32_t i = 0; i < unitCount; ++i) info.Units.push_back(ReadUnit(in, version));
+    return info;
+}
+
+TEncodedDebugInfo ScanDebugInfo(std::string_view stream, std::uint16_t version) {
+    TEncodedDebugInfo info;
+    TCrashStreamReader in(stream);
+    const std::string_view procedureRecords = ReadProcedureRecords(in, version);
+    const std::size_t procedureBase = static_cast<std::size_t>(procedureRecords.data() - stream.data());
+    TCrashStreamReader procedures(procedureRecords);
+    while (procedures.Remaining() > 0) {
+        TEncodedProcedure& procedure = info.Procedures.emplace_back();
+        procedure.Record = static_cast<std::uint32_t>(procedureBase + procedures.Position());
+        SkipShortString(procedures);
+        procedure.Offset = procedures.ReadUInt32();
+        procedure.Size = procedures.ReadUInt32();
+    }
+    const std::uint32_t unitCount = ReadUnitCount(in);
     info.Units.reserve(unitCount);
     for (std::uint32_t i = 0; i < unitCount; ++i) {
-        TDebugUnit unit;
-        unit.Name = in.ReadShortString();
-        unit.FirstLine = in.ReadInt32();
-        unit.CodeOffset = in.ReadUInt32();
-        unit.CodeSize = in.ReadUInt32();
-        TCrashStreamReader program(in.ReadBytes(in.ReadUInt32()));
-        while (program.Remaining() > 0) unit.Program.push_back(ReadEntry(program, version));
-        info.Units.push_back(std::move(unit));
+        const std::uint32_t record = static_cast<std::uint32_t>(in.Position());
+        SkipShortString(in);
+        const UnitFields fields = ReadUnitFields(in);
+        // Every program is walked once, so damage shows here rather than in a later report.
+        TCrashStreamReader program(fields.Program);
+        while (program.Remaining() > 0)
+            if (ReadDeltas(program, version).Named) SkipShortString(program);
+        info.Units.push_back({fields.CodeOffset, fields.CodeSize, record});
     }
     return info;
+}
+
+TDebugUnit DecodeUnitAt(std::string_view stream, std::uint32_t record, std::uint16_t version) {
+    TCrashStreamReader in(stream.substr(std::min<std::size_t>(record, stream.size())));
+    return ReadUnit(in, version);
+}
+
+std::string ProcedureNameAt(std::string_view stream, std::uint32_t record) {
+    TCrashStreamReader in(stream.substr(std::min<std::size_t>(record, stream.size())));
+    return in.ReadShortString();
 }
 
 }  // namespace brenvik

@@ -102,6 +102,11 @@ TDataBlockStatus ReadResourceDataBlock(std::string_view resource, TCrashModuleOp
     return ReadVersionedBlock(resource.substr(4), true, options, data);
 }
 
+std::uint64_t AppendedDataBlockExtent(std::string_view lastEightBytes) {
+    if (lastEightBytes.size() != 8 || UInt32At(lastEightBytes, 4) != kCrashDataMagic) return 0;
+    return std::uint64_t(UInt32At(lastEightBytes, 0)) + 8;
+}
+
 TDataBlockStatus ReadAppendedDataBlock(std::string_view file, TCrashModuleOptions& options, TModuleData& data) {
     if (file.size() < 8 || UInt32At(file, file.size() - 4) != kCrashDataMagic) return TDataBlockStatus::Absent;
     const std::uint32_t length = UInt32At(file, file.size() - 8);

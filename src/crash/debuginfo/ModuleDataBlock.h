@@ -32,6 +32,10 @@ TDataBlockStatus ReadResourceDataBlock(std::string_view resource, TCrashModuleOp
 
 // The older form appended to the module file, read from the file's bytes.
 TDataBlockStatus ReadAppendedDataBlock(std::string_view file, TCrashModuleOptions& options, TModuleData& data);
+// How many bytes at the end of a module file an appended block takes, told
+// by the file's last 8 bytes; 0 when they do not end in the magic number.
+// Reading only those spares reading every library of the process whole.
+std::uint64_t AppendedDataBlockExtent(std::string_view lastEightBytes);
 
 // Options a module published at run time (a first byte of 1, then the
 // options stream) replace its stored ones; false leaves them as they were.

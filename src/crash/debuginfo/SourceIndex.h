@@ -8,13 +8,16 @@
 
 namespace brenvik {
 
-// The line programs of a module run once, at load time, into address-sorted
-// rows: symbolising a call stack then costs a binary search per address
-// instead of a walk through every unit before the one that holds it. Answers
-// exactly as FindSourceLocation does, overlapping units included.
+// A module's encoded debug information with its units ordered by address:
+// symbolising a call stack then costs a binary search and the decoding of
+// one unit per address instead of a walk through every unit before the one
+// that holds it. Only the records' places are read up front, which keeps the
+// first report of a run cheap even for a program of many thousand units.
+// Answers exactly as FindSourceLocation does, overlapping units included.
 class TSourceIndex {
 public:
-    explicit TSourceIndex(const TDebugInfo& info);
+    // Raises ECrashStreamError where DecodeDebugInfo would.
+    explicit TSourceIndex(std::string stream, std::uint16_t version = kCrashDataVersion);
 
     std::optional<TSourceLocation> Find(std::uint32_t offset) const;
 
@@ -22,32 +25,21 @@ public:
     // code without line information.
     std::optional<TSourceLocation> FindProcedure(std::uint32_t offset) const;
 
+    // Where the procedure of this record name starts.
+    std::optional<std::uint32_t> ProcedureOffset(const std::string& recordName) const;
+
 private:
-    struct Name {
-        std::string Class, Procedure;
-    };
-    // From Start up to the next row's Start the code has this line and name.
-    struct Row {
-        std::uint64_t Start = 0;
-        std::uint32_t Line = 0;
-        std::uint32_t Name = 0;  // into names_
-    };
-    // A stretch of code that belongs to one unit: the first unit that holds
-    // it wins, as in FindSourceLocation.
-    struct Span {
-        std::uint64_t Start = 0, End = 0;
-        std::uint32_t Unit = 0;  // into units_
-    };
     struct Unit {
-        std::string Name;  // with ".pas" appended when it has no extension
+        std::uint32_t Start = 0;
+        std::uint32_t Record = 0;  // where the unit's record starts: the earlier one wins
         std::uint64_t End = 0;
-        std::vector<Row> Rows;  // Start never falls, the first is the unit's code offset
+        std::uint64_t Reach = 0;  // the furthest End of this and every unit before it in units_
     };
 
-    std::vector<Name> names_;
-    std::vector<Unit> units_;
-    std::vector<Span> spans_;  // sorted, disjoint
-    std::vector<TDebugProcedure> procedures_;  // sorted by offset
+    std::string stream_;
+    std::uint16_t version_;
+    std::vector<Unit> units_;  // units with code, by start; stored order among equal starts
+    std::vector<TEncodedProcedure> procedures_;  // by offset
 };
 
 }  // namespace brenvik

@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 
 #include "crash/debuginfo/DebugInfo.h"
 #include "crash/debuginfo/SourceIndex.h"
@@ -96,74 +94,48 @@ std::optional<TSourceLocation> FindSourceLocation(const TDebugInfo& info, std::u
     return std::nullopt;
 }
 
-TSourceIndex::TSourceIndex(const TDebugInfo& info) {
-    std::unordered_map<std::string, std::uint32_t> known;
-    auto nameIndex = [&](const ProcedureName& name) {
-        // Neither part holds a NUL, so the pair joined by one is unique.
-        const auto [at, added] =
-            known.try_emplace(name.Class + '\0' + name.Procedure, static_cast<std::uint32_t>(names_.size()));
-        if (added) names_.push_back({name.Class, name.Procedure});
-        return at->second;
-    };
-    auto addRow = [](std::vector<Row>& rows, Row row) {
-        if (!rows.empty() && rows.back().Start == row.Start) rows.pop_back();  // an empty range
-        rows.push_back(row);
-    };
+TSourceIndex::TSourceIndex(std::string stream, std::uint16_t version)
+    : stream_(std::move(stream)), version_(version) {
+    TEncodedDebugInfo encoded = ScanDebugInfo(stream_, version);
+    units_.reserve(encoded.Units.size());
+    for (const TEncodedUnit& unit : encoded.Units)
+        if (unit.CodeSize > 0)
+            units_.push_back({unit.CodeOffset, unit.Record, std::uint64_t(unit.CodeOffset) + unit.CodeSize, 0});
+    std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) { return a.Start < b.Start; });
+    std::uint64_t reach = 0;
+    for (Unit& unit : units_) unit.Reach = reach = std::max(reach, unit.End);
 
-    // Claimed stretches, keyed by start; a later unit only gets what earlier ones left.
-    std::map<std::uint64_t, Span> claimed;
-    for (const TDebugUnit& unit : info.Units) {
-        if (unit.CodeSize == 0) continue;
-        const std::uint32_t index = static_cast<std::uint32_t>(units_.size());
-        Unit& indexed = units_.emplace_back();
-        indexed.Name = StoredUnitName(unit);
-        const ProgramRun end = RunProgram(unit, [&](std::uint64_t position, std::uint32_t, std::uint32_t line,
-                                                    const ProcedureName& name) {
-            addRow(indexed.Rows, {position, line, nameIndex(name)});
-            return false;
-        });
-        addRow(indexed.Rows, {end.Position, end.Line, nameIndex(end.Current)});
-
-        std::uint64_t cursor = unit.CodeOffset;
-        const std::uint64_t unitEnd = std::uint64_t(unit.CodeOffset) + unit.CodeSize;
-        auto next = claimed.upper_bound(cursor);
-        if (next != claimed.begin() && std::prev(next)->second.End > cursor) cursor = std::prev(next)->second.End;
-        while (cursor < unitEnd) {
-            const std::uint64_t gapEnd = next == claimed.end() ? unitEnd : std::min(unitEnd, next->first);
-            if (cursor < gapEnd) claimed.emplace(cursor, Span{cursor, gapEnd, index});
-            if (next == claimed.end()) break;
-            cursor = next->second.End;
-            next = claimed.upper_bound(cursor - 1);
-            while (next != claimed.end() && next->second.End <= cursor) ++next;
-        }
-    }
-    spans_.reserve(claimed.size());
-    for (const auto& [start, span] : claimed) spans_.push_back(span);
-
-    procedures_ = info.Procedures;
+    procedures_ = std::move(encoded.Procedures);
     std::stable_sort(procedures_.begin(), procedures_.end(),
-                     [](const TDebugProcedure& a, const TDebugProcedure& b) { return a.Offset < b.Offset; });
+                     [](const TEncodedProcedure& a, const TEncodedProcedure& b) { return a.Offset < b.Offset; });
 }
 
 std::optional<TSourceLocation> TSourceIndex::FindProcedure(std::uint32_t offset) const {
     auto after = std::upper_bound(procedures_.begin(), procedures_.end(), offset,
-                                  [](std::uint32_t value, const TDebugProcedure& p) { return value < p.Offset; });
+                                  [](std::uint32_t value, const TEncodedProcedure& p) { return value < p.Offset; });
     if (after == procedures_.begin()) return std::nullopt;
-    const TDebugProcedure& procedure = *--after;
+    const TEncodedProcedure& procedure = *--after;
     if (offset - procedure.Offset >= procedure.Size) return std::nullopt;
-    return ProcedureRecordLocation(procedure.Name);
+    return ProcedureRecordLocation(ProcedureNameAt(stream_, procedure.Record));
+}
+
+std::optional<std::uint32_t> TSourceIndex::ProcedureOffset(const std::string& recordName) const {
+    for (const TEncodedProcedure& procedure : procedures_)
+        if (ProcedureNameAt(stream_, procedure.Record) == recordName) return procedure.Offset;
+    return std::nullopt;
 }
 
 std::optional<TSourceLocation> TSourceIndex::Find(std::uint32_t offset) const {
-    auto span = std::upper_bound(spans_.begin(), spans_.end(), offset,
-                                 [](std::uint64_t value, const Span& s) { return value < s.Start; });
-    if (span == spans_.begin() || offset >= (--span)->End) return std::nullopt;
-    const Unit& unit = units_[span->Unit];
-    auto row = std::upper_bound(unit.Rows.begin(), unit.Rows.end(), offset,
-                                [](std::uint64_t value, const Row& r) { return value < r.Start; });
-    --row;  // the first row starts at the unit's code offset, at or below any offset in its spans
-    const Name& name = names_[row->Name];
-    return TSourceLocation{unit.Name, name.Class, name.Procedure, static_cast<std::int32_t>(row->Line)};
+    auto after = std::upper_bound(units_.begin(), units_.end(), offset,
+                                  [](std::uint32_t value, const Unit& u) { return value < u.Start; });
+    // Every unit that starts at or below the offset and still reaches it is a candidate.
+    const Unit* first = nullptr;
+    for (auto unit = after; unit != units_.begin() && (unit - 1)->Reach > offset;) {
+        --unit;
+        if (unit->End > offset && (!first || unit->Record < first->Record)) first = &*unit;
+    }
+    if (!first) return std::nullopt;
+    return Locate(DecodeUnitAt(stream_, first->Record, version_), offset);
 }
 
 }  // namespace brenvik

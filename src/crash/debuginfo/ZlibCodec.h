@@ -10,8 +10,9 @@ namespace brenvik {
 std::string ZlibCompress(std::string_view bytes);
 
 // The bytes of one complete zlib stream at the start of the input; nothing
-// when the stream is damaged, ends early, or inflates beyond the limit.
-std::optional<std::string> ZlibDecompress(std::string_view stream, std::size_t sizeLimit);
+// when the stream is damaged, ends early, or inflates beyond the limit. A
+// known size is only a hint: the stream's own end still decides.
+std::optional<std::string> ZlibDecompress(std::string_view stream, std::size_t sizeLimit, std::size_t expectedSize = 0);
 
 // The first `size` bytes the stream inflates to, or all of them when it ends
 // sooner; nothing when it is damaged or cut short before that. Inflates no

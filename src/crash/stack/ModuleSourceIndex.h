@@ -11,11 +11,10 @@
 namespace brenvik {
 
 // A module's source index, built from its stored debug information on the
-// first lookup. Module records are made at start-up, and inflating, decoding
-// and indexing the program's own block costs tens of milliseconds natively
-// and more under Wine, which only a report should pay. The inflated and
-// decoded forms are dropped once the index is built. Safe to share between
-// threads (the watchdog symbolises while the main thread may report).
+// first lookup. Module records are made at start-up, and inflating and
+// indexing the program's own block costs milliseconds and megabytes, which
+// only a report should pay. Safe to share between threads (the watchdog
+// symbolises while the main thread may report).
 class TModuleSourceIndex {
 public:
     TModuleSourceIndex(TStoredDebugInfo stored, std::uint16_t version) : stored_(std::move(stored)), version_(version) {}
@@ -24,6 +23,8 @@ public:
     std::optional<TSourceLocation> Find(std::uint32_t offset) const;
     // The procedure record that holds the offset (line 0).
     std::optional<TSourceLocation> FindProcedure(std::uint32_t offset) const;
+    // Where the procedure of this record name starts.
+    std::optional<std::uint32_t> ProcedureOffset(const std::string& recordName) const;
     // Builds the index now, so a later report finds it ready.
     void Prepare() const { Index(); }
     bool Prepared() const;

@@ -30,7 +30,8 @@ TDataBlockStatus LoadModuleDataBlock(HMODULE module, TCrashModuleOptions& option
     TDataBlockStatus status = ReadResourceDataBlock(FindCldataResource(module), options, data);
     if (status == TDataBlockStatus::Absent) {
         const std::string file = ModuleFileName(module);
-        if (!file.empty()) status = ReadAppendedDataBlock(ReadPathFile(file).value_or(""), options, data);
+        const std::uint64_t extent = AppendedDataBlockExtent(ReadPathFileTail(file, 8).value_or(""));
+        if (extent > 0) status = ReadAppendedDataBlock(ReadPathFileTail(file, extent).value_or(""), options, data);
     }
     if (status == TDataBlockStatus::Absent) return status;
     if (auto published = ReadSharedSection(PublishedOptionsSectionName(GetCurrentProcessId(), module)))

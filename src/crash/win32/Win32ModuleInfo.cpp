@@ -1,7 +1,10 @@
 #include "crash/win32/Win32ModuleInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "base/FilePath.h"
@@ -58,6 +61,36 @@ const IMAGE_NT_HEADERS* MappedHeaders(HMODULE module) {
     return reinterpret_cast<const IMAGE_NT_HEADERS*>(at);
 }
 
+// Asked for a forwarded export, the system finds the target module by name
+// each time, and loads it when it is not loaded yet: over a system library's
+// hundreds of forwarders that costs milliseconds, and a report should load
+// nothing. Asking the loaded target itself is a plain name lookup.
+class ForwardedExports {
+public:
+    // The code a forwarding text ("MODULE.Name" or "MODULE.#ordinal") leads
+    // to; none where the target is not loaded, as then no code of it runs.
+    CrashAddress Resolve(HMODULE module, const std::string& name, std::string_view forward) {
+        const std::size_t dot = forward.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 == forward.size()) return 0;
+        const std::string target(forward.substr(0, dot)), function(forward.substr(dot + 1));
+        // A virtual API-set name has no module of its own: only the system resolves it.
+        if (IsApiSetName(target)) return reinterpret_cast<CrashAddress>(GetProcAddress(module, name.c_str()));
+        const auto [known, added] = targets_.try_emplace(target, nullptr);
+        if (added) known->second = GetModuleHandleA(target.c_str());
+        if (!known->second) return 0;
+        return reinterpret_cast<CrashAddress>(
+            function[0] == '#' ? GetProcAddress(known->second, MAKEINTRESOURCEA(std::atoi(function.c_str() + 1)))
+                               : GetProcAddress(known->second, function.c_str()));
+    }
+
+private:
+    static bool IsApiSetName(const std::string& target) {
+        return _strnicmp(target.c_str(), "api-", 4) == 0 || _strnicmp(target.c_str(), "ext-", 4) == 0;
+    }
+
+    std::map<std::string, HMODULE> targets_;
+};
+
 void LoadExports(TCrashModuleInfo& info, HMODULE module, const IMAGE_NT_HEADERS& headers) {
     const Win32ProcessMemory memory;
     const auto base = reinterpret_cast<CrashAddress>(module);
@@ -67,23 +100,35 @@ void LoadExports(TCrashModuleInfo& info, HMODULE module, const IMAGE_NT_HEADERS&
     if (!memory.Read(base + entry.VirtualAddress, &directory, sizeof directory) || directory.Characteristics != 0)
         return;
     const DWORD count = std::min(directory.NumberOfFunctions, directory.NumberOfNames);
-    std::vector<DWORD> names(count);
-    if (count == 0 || !memory.Read(base + directory.AddressOfNames, names.data(), count * sizeof(DWORD))) return;
+    // Names reach their entries through 16-bit ordinals: entries beyond those are never named.
+    std::vector<DWORD> names(count), functions(std::min<DWORD>(directory.NumberOfFunctions, 65536));
+    std::vector<WORD> ordinals(count);
+    if (count == 0 || !memory.Read(base + directory.AddressOfNames, names.data(), count * sizeof(DWORD)) ||
+        !memory.Read(base + directory.AddressOfNameOrdinals, ordinals.data(), count * sizeof(WORD)) ||
+        !memory.Read(base + directory.AddressOfFunctions, functions.data(), functions.size() * sizeof(DWORD)))
+        return;
 
     // The names lie inside the export directory's range; one readability
     // test covers all of them.
     const CrashAddress directoryStart = base + entry.VirtualAddress, directoryEnd = directoryStart + entry.Size;
     if (!memory.IsReadable(directoryStart, entry.Size)) return;
+    auto textAt = [&](CrashAddress at) {
+        const char* text = reinterpret_cast<const char*>(at);
+        return std::string_view(text, strnlen(text, directoryEnd - at));
+    };
     const CrashAddress codeStart = base + headers.OptionalHeader.BaseOfCode;
     const CrashAddress codeEnd = codeStart + headers.OptionalHeader.SizeOfCode;
     const bool codeReadable = memory.IsReadable(codeStart, codeEnd - codeStart);
-    for (DWORD nameRva : names) {
-        const CrashAddress nameAt = base + nameRva;
-        if (nameAt < directoryStart || nameAt >= directoryEnd) continue;
-        const char* text = reinterpret_cast<const char*>(nameAt);
-        std::string name(text, strnlen(text, directoryEnd - nameAt));
-        // The system's answer, so forwarded exports give their real code.
-        const auto address = reinterpret_cast<CrashAddress>(GetProcAddress(module, name.c_str()));
+    ForwardedExports forwards;
+    for (DWORD i = 0; i < count; ++i) {
+        const CrashAddress nameAt = base + names[i];
+        if (nameAt < directoryStart || nameAt >= directoryEnd || ordinals[i] >= functions.size()) continue;
+        std::string name(textAt(nameAt));
+        // A forwarded export's entry points at its forwarding text inside the
+        // directory, so it gives the real code of the module it forwards to.
+        const CrashAddress entryAt = functions[ordinals[i]] == 0 ? 0 : base + functions[ordinals[i]];
+        const bool forwarded = entryAt >= directoryStart && entryAt < directoryEnd;
+        const CrashAddress address = forwarded ? forwards.Resolve(module, name, textAt(entryAt)) : entryAt;
         if (name.empty() || address == 0) continue;
         std::uint32_t size = 1;
         if (codeReadable && address >= codeStart && address < codeEnd)

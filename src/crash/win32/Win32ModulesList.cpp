@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "crash/CrashStream.h"
-#include "crash/debuginfo/DebugInfo.h"
 #include "crash/stack/CallStackScan.h"
 #include "crash/win32/Win32CrashModule.h"
 #include "crash/win32/Win32ModuleInfo.h"
@@ -19,31 +17,33 @@ namespace {
 
 using EnumProcessModulesProc = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, LPDWORD);
 
-// PSAPI is loaded only when a report needs it; without it the tool-help
-// snapshot lists the modules.
-std::optional<std::vector<HMODULE>> ModulesFromPsapi() {
-    HMODULE psapi = LoadLibraryA("PSAPI.DLL");
-    if (!psapi) return std::nullopt;
-    const auto enumerate = reinterpret_cast<EnumProcessModulesProc>(
-        reinterpret_cast<void*>(GetProcAddress(psapi, "EnumProcessModules")));
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId());
-    std::optional<std::vector<HMODULE>> result;
-    if (enumerate && process) {
-        std::vector<HMODULE> modules(256);
-        DWORD needed = 0;
-        // Modules may load between the two calls: ask until the list fits.
-        while (enumerate(process, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed)) {
-            if (needed <= modules.size() * sizeof(HMODULE)) {
-                modules.resize(needed / sizeof(HMODULE));
-                result = std::move(modules);
-                break;
-            }
-            modules.resize(needed / sizeof(HMODULE) + 16);
+EnumProcessModulesProc FindEnumProcessModules() {
+    // Kernel32 carries it from Windows 7 on, so a report loads no library for
+    // it; PSAPI's stays the way for older systems, loaded once and kept.
+    if (const HMODULE kernel = GetModuleHandleA("KERNEL32.DLL"))
+        if (FARPROC found = GetProcAddress(kernel, "K32EnumProcessModules"))
+            return reinterpret_cast<EnumProcessModulesProc>(reinterpret_cast<void*>(found));
+    const HMODULE psapi = LoadLibraryA("PSAPI.DLL");
+    return psapi ? reinterpret_cast<EnumProcessModulesProc>(
+                       reinterpret_cast<void*>(GetProcAddress(psapi, "EnumProcessModules")))
+                 : nullptr;
+}
+
+// Without the function the tool-help snapshot lists the modules.
+std::optional<std::vector<HMODULE>> ModulesFromEnumeration() {
+    static const EnumProcessModulesProc enumerate = FindEnumProcessModules();
+    if (!enumerate) return std::nullopt;
+    std::vector<HMODULE> modules(256);
+    DWORD needed = 0;
+    // Modules may load between the two calls: ask until the list fits.
+    while (enumerate(GetCurrentProcess(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed)) {
+        if (needed <= modules.size() * sizeof(HMODULE)) {
+            modules.resize(needed / sizeof(HMODULE));
+            return modules;
         }
+        modules.resize(needed / sizeof(HMODULE) + 16);
     }
-    if (process) CloseHandle(process);
-    FreeLibrary(psapi);
-    return result;
+    return std::nullopt;
 }
 
 std::vector<HMODULE> ModulesFromToolHelp() {
@@ -59,7 +59,7 @@ std::vector<HMODULE> ModulesFromToolHelp() {
 }
 
 std::vector<HMODULE> LoadedModules() {
-    if (auto modules = ModulesFromPsapi()) return *modules;
+    if (auto modules = ModulesFromEnumeration()) return *modules;
     return ModulesFromToolHelp();
 }
 
@@ -126,14 +126,9 @@ TCrashStackList Win32ModulesList::BuildCallStack(std::optional<CrashAddress> fir
 std::optional<CrashAddress> Win32ModulesList::FindProcedureAddress(const std::string& qualifiedName) {
     const TCrashModuleInfo* own = ByHandle(CrashFacilityModule());
     if (!own || !own->SourceIndex) return std::nullopt;
-    const std::optional<std::string> bytes = own->SourceIndex->Stored().Bytes();
-    if (!bytes) return std::nullopt;
-    try {
-        for (const TDebugProcedure& procedure : DecodeDebugInfo(*bytes, own->DataVersion).Procedures)
-            if (procedure.Name == qualifiedName) return own->Handle + 4096 + procedure.Offset;
-    } catch (const ECrashStreamError&) {
-    }
-    return std::nullopt;
+    const std::optional<std::uint32_t> offset = own->SourceIndex->ProcedureOffset(qualifiedName);
+    if (!offset) return std::nullopt;
+    return own->Handle + 4096 + *offset;
 }
 
 }  // namespace brenvik
