@@ -127,6 +127,19 @@ TEST_F(CrashDataBlock, InflatingAFrontStopsThereAndRefusesACutBeforeIt) {
     EXPECT_FALSE(ZlibInflatePrefix("not a zlib stream", 10));
 }
 
+// A range of the output, at either side of the spill buffer's size, and a range the stream does not reach.
+TEST_F(CrashDataBlock, InflatingARangeGivesExactlyItsBytes) {
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 % 251);
+    const std::string stream = ZlibCompress(bytes);
+    for (const auto& [offset, size] : std::vector<std::pair<std::size_t, std::size_t>>{
+             {0, 200000}, {3, 10}, {65535, 2}, {70000, 130000}, {199999, 1}, {200000, 0}, {0, 0}})
+        EXPECT_EQ(ZlibInflateRange(stream, offset, size, 1u << 20), bytes.substr(offset, size)) << offset;
+    EXPECT_FALSE(ZlibInflateRange(stream, 199990, 11, 1u << 20));
+    EXPECT_FALSE(ZlibInflateRange(stream, 200001, 0, 1u << 20));
+    EXPECT_FALSE(ZlibInflateRange(stream, 0, 10, 199999));  // the stream inflates beyond the limit
+}
+
 // A module file is read only as far back as its last 8 bytes say a block reaches.
 TEST_F(CrashDataBlock, AppendedBlockIsReadFromTheFilesTailAlone) {
     const std::string block = ComposeAppendedDataBlock(454, 2, Saved(configured), debugInfo);
@@ -206,9 +219,9 @@ TEST_F(CrashDataBlock, DamagedPayloadsAreRefused) {
     ExpectDefaultsAndNoDebugInfo(options, data);
     // Inflating stops at the size limit, and a stream cut short yields nothing.
     const std::string zeros = ZlibCompress(std::string(1u << 20, '\0'));
-    EXPECT_FALSE(ZlibDecompress(zeros, 64u << 10));
-    EXPECT_EQ(ZlibDecompress(zeros, 2u << 20), std::string(1u << 20, '\0'));
-    EXPECT_FALSE(ZlibDecompress(std::string_view(zeros).substr(0, zeros.size() - 1), 2u << 20));
+    EXPECT_FALSE(ZlibInflateRange(zeros, 0, 10, 64u << 10));
+    EXPECT_EQ(ZlibInflateRange(zeros, 0, 1u << 20, 2u << 20), std::string(1u << 20, '\0'));
+    EXPECT_FALSE(ZlibInflateRange(std::string_view(zeros).substr(0, zeros.size() - 1), 0, 10, 2u << 20));
     // Flipped bits anywhere in the compressed stream never get past the checks unnoticed.
     const std::string good = ComposeResourceDataBlock(4, Saved(configured), debugInfo);
     for (std::size_t i = 14; i < good.size(); ++i) {

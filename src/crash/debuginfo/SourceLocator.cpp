@@ -72,6 +72,15 @@ TSourceLocation Locate(const TDebugUnit& unit, std::uint64_t offset) {
     return found ? *found : Located(StoredUnitName(unit), end.Current, end.Line);
 }
 
+// Keeps the stored order among equal starts. The build tool writes records
+// in address order, so the usual case is a check, not a sort.
+template <typename Record, typename Start>
+void SortByAddress(std::vector<Record>& records, Start start) {
+    auto earlier = [&](const Record& a, const Record& b) { return start(a) < start(b); };
+    if (!std::is_sorted(records.begin(), records.end(), earlier))
+        std::stable_sort(records.begin(), records.end(), earlier);
+}
+
 }  // namespace
 
 TSourceLocation ProcedureRecordLocation(const std::string& name) {
@@ -101,13 +110,12 @@ TSourceIndex::TSourceIndex(std::string stream, std::uint16_t version)
     for (const TEncodedUnit& unit : encoded.Units)
         if (unit.CodeSize > 0)
             units_.push_back({unit.CodeOffset, unit.Record, std::uint64_t(unit.CodeOffset) + unit.CodeSize, 0});
-    std::stable_sort(units_.begin(), units_.end(), [](const Unit& a, const Unit& b) { return a.Start < b.Start; });
+    SortByAddress(units_, [](const Unit& unit) { return unit.Start; });
     std::uint64_t reach = 0;
     for (Unit& unit : units_) unit.Reach = reach = std::max(reach, unit.End);
 
     procedures_ = std::move(encoded.Procedures);
-    std::stable_sort(procedures_.begin(), procedures_.end(),
-                     [](const TEncodedProcedure& a, const TEncodedProcedure& b) { return a.Offset < b.Offset; });
+    SortByAddress(procedures_, [](const TEncodedProcedure& procedure) { return procedure.Offset; });
 }
 
 std::optional<TSourceLocation> TSourceIndex::FindProcedure(std::uint32_t offset) const {

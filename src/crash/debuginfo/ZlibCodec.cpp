@@ -11,10 +11,8 @@ namespace {
 
 // Inflates straight into the growing result rather than through a buffer on
 // the stack: the first decode of a run may serve a report of a thread whose
-// stack has overflowed. Stops once `capacity` bytes are out. A result that
-// is expected to reach `expected` bytes is given them at once, sparing the
-// copies of a doubling buffer.
-std::optional<std::string> Inflate(std::string_view stream, std::size_t capacity, std::size_t expected, int& status) {
+// stack has overflowed. Stops once `capacity` bytes are out.
+std::optional<std::string> Inflate(std::string_view stream, std::size_t capacity, int& status) {
     if (stream.size() > UINT32_MAX) return std::nullopt;
     z_stream z{};
     if (inflateInit(&z) != Z_OK) return std::nullopt;
@@ -24,7 +22,7 @@ std::optional<std::string> Inflate(std::string_view stream, std::size_t capacity
     std::size_t produced = 0;
     status = Z_OK;
     while (status == Z_OK && produced < capacity) {
-        result.resize(std::min(capacity, std::max({std::size_t(16384), produced * 2, expected})));
+        result.resize(std::min(capacity, std::max<std::size_t>(16384, produced * 2)));
         z.next_out = reinterpret_cast<Bytef*>(result.data() + produced);
         z.avail_out = static_cast<uInt>(result.size() - produced);
         status = inflate(&z, Z_NO_FLUSH);
@@ -47,17 +45,41 @@ std::string ZlibCompress(std::string_view bytes) {
     return result;
 }
 
-std::optional<std::string> ZlibDecompress(std::string_view stream, std::size_t sizeLimit, std::size_t expectedSize) {
-    int status;
-    // One byte beyond the expected size shows whether the stream ends there.
-    std::optional<std::string> result = Inflate(stream, sizeLimit + 1, expectedSize ? expectedSize + 1 : 0, status);
-    if (!result || status != Z_STREAM_END || result->size() > sizeLimit) return std::nullopt;
+std::optional<std::string> ZlibInflateRange(std::string_view stream, std::size_t offset, std::size_t size,
+                                            std::size_t sizeLimit) {
+    if (stream.size() > UINT32_MAX || offset > sizeLimit || size > sizeLimit - offset) return std::nullopt;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return std::nullopt;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+    z.avail_in = static_cast<uInt>(stream.size());
+    // The range goes straight to its place; what lies before and after it
+    // passes through a spill buffer, on the heap for the reason above.
+    std::string result(size, '\0'), spill(65536, '\0');
+    std::size_t produced = 0;
+    int status = Z_OK;
+    while (status == Z_OK && produced <= sizeLimit) {
+        char* out = spill.data();
+        std::size_t room = spill.size();
+        if (produced < offset) {
+            room = std::min(room, offset - produced);
+        } else if (produced - offset < size) {
+            out = result.data() + (produced - offset);
+            room = std::min<std::size_t>(size - (produced - offset), UINT32_MAX);
+        }
+        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.avail_out = static_cast<uInt>(room);
+        status = inflate(&z, Z_NO_FLUSH);
+        produced += room - z.avail_out;
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END || produced > sizeLimit || produced - offset < size || produced < offset)
+        return std::nullopt;
     return result;
 }
 
 std::optional<std::string> ZlibInflatePrefix(std::string_view stream, std::size_t size) {
     int status;
-    std::optional<std::string> result = Inflate(stream, size, 0, status);
+    std::optional<std::string> result = Inflate(stream, size, status);
     if (!result || (status != Z_STREAM_END && result->size() < size)) return std::nullopt;
     return result;
 }
