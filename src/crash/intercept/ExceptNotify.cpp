@@ -31,6 +31,9 @@ public:
 
     bool Running() const { return running_; }
     bool Result() const { return result_; }
+    // Waits a step of the main thread's polling, cut short when the report
+    // is done: its end is not held back until the step runs out.
+    void WaitStep(DWORD milliseconds) const { WaitForSingleObject(handle_, milliseconds); }
 
 private:
     static DWORD WINAPI Run(LPVOID self) {
@@ -125,7 +128,7 @@ bool ExceptNotify(TCrashlog& facility, const TPendingException& exception, TExce
             while (thread.Running()) {
                 facility.MainSlot.RunPending();
                 quit |= PumpPaintMessages(deferred);
-                Sleep(10);
+                thread.WaitStep(10);
             }
             facility.MainSlot.SetServing(false);
             result = thread.Result();
