@@ -80,7 +80,15 @@ int main() {
     options.SetReportFlags(0);  // every report is logged, repeated ones too
     const std::string logFile = folder + "\\crash_throw_log_bench.clog";
 
-    // The first report also decodes the program's debug information, once per run.
+    // The run's first throw sets up the C++ runtime's unwinder, which any
+    // program pays with or without the facility: it is timed on its own.
+    const auto plainStart = std::chrono::steady_clock::now();
+    try {
+        ImportLine(-1);
+    } catch (const EConvertError&) {
+    }
+    const std::chrono::duration<double, std::milli> plainThrow = std::chrono::steady_clock::now() - plainStart;
+    // The first report also inflates and indexes the program's debug information, once per run.
     const double first = ThrowToLog(logFile, 0);
     std::vector<double> milliseconds;
     bool everyLogged = first >= 0;
@@ -91,6 +99,7 @@ int main() {
         std::printf(" %.1f", milliseconds.back());
     }
     std::printf("\n# log entries kept: %d, log size %zu bytes\n", options.MaxLogEntries(), ReadLog(logFile).size());
+    std::printf("first_plain_throw_ms %.2f\n", plainThrow.count());
     std::printf("throw_to_log_first_ms %.2f\n", first);
     std::printf("throw_to_log_ms %.2f\n", Median(milliseconds));
     std::printf("throw_to_log_max_ms %.2f\n", *std::max_element(milliseconds.begin(), milliseconds.end()));
