@@ -178,11 +178,25 @@ TEST(CrashStackWine, OwnDebugInformationIsInflatedByTheFirstLookupOnly) {
     EXPECT_GT(entry.Line, 0);
 }
 
+// The exports are read from the export table; a forwarded one gives the
+// code of the module it forwards to, as the system's lookup does, and one
+// that forwards to a module not loaded is left out rather than loading it.
 TEST(CrashStackWine, SystemExportsAndForeignAddresses) {
     Win32ModulesList modules;
+    modules.Refresh();
+    const std::size_t loadedBefore = modules.Modules().size();
     HMODULE kernel32 = GetModuleHandleA("kernel32.dll");
     const TCrashModuleInfo* library = modules.ByHandle(kernel32);
     ASSERT_NE(library, nullptr);
+    std::size_t forwarded = 0;
+    for (const TCrashFunctionInfo& function : library->Functions) {
+        EXPECT_EQ(function.Address, reinterpret_cast<CrashAddress>(GetProcAddress(kernel32, function.Name.c_str())))
+            << function.Name;
+        forwarded += modules.ModuleAt(function.Address) != library;
+    }
+    EXPECT_GT(forwarded, 0u);  // kernel32 forwards some of its exports to ntdll
+    modules.Refresh();
+    EXPECT_EQ(modules.Modules().size(), loadedBefore);
     EXPECT_TRUE(std::is_sorted(library->Functions.begin(), library->Functions.end(),
                                [](const auto& a, const auto& b) { return a.Address < b.Address; }));
     // An export whose code lies in kernel32 itself names its procedure.
