@@ -8,6 +8,7 @@
 #include "app/win32/Win32ImportJournal.h"
 #include "app/win32/Win32TargetWindow.h"
 #include "base/Exception.h"
+#include "base/SystemFunction.h"
 #include "crash/intercept/Crashlog.h"
 #include "serial/win32/Win32CommApi.h"
 #include "serial/win32/Win32Registry.h"
@@ -272,8 +273,8 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::deCutChange(TObject*) {
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ImageClassClick(TObject*) {
-    ShellAboutA(Handle(), TApplication::Instance().Title().c_str(), kMakerNotice,
-                ProgramIcon(GetSystemMetrics(SM_CXICON)));
+    static const auto about = SystemFunction<decltype(ShellAboutA)>(L"shell32.dll", "ShellAboutA");
+    about(Handle(), TApplication::Instance().Title().c_str(), kMakerNotice, ProgramIcon(GetSystemMetrics(SM_CXICON)));
 }
 
 std::string TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::PortDisplayName() {
