@@ -30,8 +30,8 @@ namespace {
 const char kFormName[] = "FormMain4D643DD6BD8E447C9291EEDF0A10BE65";
 const char kMakerNotice[] = "Morvane: program do importu kod\xf3w z kolektora danych.";
 constexpr COLORREF kImageKey = RGB(255, 0, 255);
-// Posted at creation: what the first picture of the window does not need
-// waits until it is painted (TForm::Show paints at once).
+// Posted at creation: what the window's first picture does not need waits
+// until it is painted (TForm::Show paints at once).
 constexpr UINT kAfterFirstPaintMessage = WM_APP + 1;
 
 HICON ProgramIcon(int size) {
@@ -115,7 +115,7 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("BtnCancelClick", [this](TObject* sender) { BtnCancelClick(sender); });
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
-    CreateMenuAndIcons();
+    ShowProgramIcon();
     PostMessageW(Handle(), kAfterFirstPaintMessage, 0, 0);
     // Closed while an import runs (the tray's "Zamknij", a close request
     // from outside): the import ends first, at its next code boundary, with
@@ -140,7 +140,22 @@ T& TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::Control(const char* name) {
     return *control;
 }
 
-void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateMenuAndIcons() {
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ShowProgramIcon() {
+    // The window and the taskbar owner show the program's icon.
+    for (HWND window : {Handle(), TApplication::Instance().Handle()}) {
+        SendMessageW(window, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
+        SendMessageW(window, WM_SETICON, ICON_BIG,
+                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
+    }
+    // The title band shows the program's picture.
+    Control<TImage>("ImageClass").SetPicture(ProgramIcon(ScaleToScreen(32)));
+}
+
+// Neither is needed for the window's first picture, and talking to the shell
+// costs more than anything that picture needs: they come after it, or at once
+// when the program starts in the tray.
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateMenuAndTrayIcon() {
     popupMenu_ = new TPopupMenu(this);
     popupMenu_->Name = "PopupMenu1";
     popupMenu_->Add("pmOpen", "&Otw\xf3rz", [this](TObject* sender) { pmOpenClick(sender); })->ImageIndex = 1;
@@ -159,20 +174,7 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateMenuAndIcons() {
     for (int id : {IDB_MENU_CLOSE, IDB_MENU_OPEN, IDB_MENU_IMPORT}) images->AddResource(id, kImageKey);
     popupMenu_->Images = images;
     Control<TFlatPanel>("FlatPanel1").PopupMenu = popupMenu_;
-    // The window and the taskbar owner show the program's icon.
-    for (HWND window : {Handle(), TApplication::Instance().Handle()}) {
-        SendMessageW(window, WM_SETICON, ICON_SMALL,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
-        SendMessageW(window, WM_SETICON, ICON_BIG,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
-    }
-    // The title band shows the program's picture.
-    Control<TImage>("ImageClass").SetPicture(ProgramIcon(ScaleToScreen(32)));
-}
 
-// Talking to the shell costs more than anything the first picture needs:
-// the icon comes after it, or at once when the program starts in the tray.
-void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateTrayIcon() {
     trayIcon_ = new TTrayIcon(this);
     trayIcon_->Name = "TrayIcon1";
     trayIcon_->SetHint(LoadText(kTextAppTitle));
@@ -242,7 +244,7 @@ LRESULT TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::WndProc(UINT message, WPARAM 
         if (MayChangePorts(wParam)) RefreshPorts();
         return TRUE;
     case kAfterFirstPaintMessage:
-        CreateTrayIcon();
+        CreateMenuAndTrayIcon();
         return 0;
     }
     return TFormA::WndProc(message, wParam, lParam);

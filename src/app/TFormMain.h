@@ -45,8 +45,8 @@ private:
     void TrayIcon1DblClick(TObject* sender);
     void deCutChange(TObject* sender);
     void ImageClassClick(TObject* sender);
-    void CreateMenuAndIcons();
-    void CreateTrayIcon();
+    void ShowProgramIcon();
+    void CreateMenuAndTrayIcon();
     void SaveSettings();
     // The pick list offers the ports installed now; the chosen text stays.
     void FillPortList();
