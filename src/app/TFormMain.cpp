@@ -30,9 +30,10 @@ namespace {
 const char kFormName[] = "FormMain4D643DD6BD8E447C9291EEDF0A10BE65";
 const char kMakerNotice[] = "Morvane: program do importu kod\xf3w z kolektora danych.";
 constexpr COLORREF kImageKey = RGB(255, 0, 255);
-// Posted at creation: what the window's first picture does not need waits
-// until it is painted (TForm::Show paints at once).
-constexpr UINT kAfterFirstPaintMessage = WM_APP + 1;
+// What the window's first picture does not need waits for this timer: a
+// timer's message comes only when no window of the thread has anything left
+// to paint.
+constexpr UINT_PTR kAfterFirstPaintTimer = 1;
 
 HICON ProgramIcon(int size) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRENVIK), IMAGE_ICON, size,
@@ -116,7 +117,7 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
     ShowProgramIcon();
-    PostMessageW(Handle(), kAfterFirstPaintMessage, 0, 0);
+    SetTimer(Handle(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, nullptr);
     // Closed while an import runs (the tray's "Zamknij", a close request
     // from outside): the import ends first, at its next code boundary, with
     // the messages pumped and its outcome shown; then the window closes.
@@ -243,7 +244,9 @@ LRESULT TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::WndProc(UINT message, WPARAM 
     case WM_DEVICECHANGE:
         if (MayChangePorts(wParam)) RefreshPorts();
         return TRUE;
-    case kAfterFirstPaintMessage:
+    case WM_TIMER:
+        if (wParam != kAfterFirstPaintTimer) break;
+        KillTimer(Handle(), kAfterFirstPaintTimer);
         CreateMenuAndTrayIcon();
         return 0;
     }

@@ -140,9 +140,6 @@ void TForm::Show() {
     if (OnShow) OnShow(this);
     // Shown and activated at once: a window already visible is not activated by showing it.
     ShowWindow(Handle(), SW_SHOW);
-    // Painted now, not when the queue runs empty: work the program posted to
-    // itself to follow the window's first picture does follow it.
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     SetVisible(true);
     if (GetActiveWindow() == Handle() && !IsChild(Handle(), GetFocus())) RestoreFocus();
 }
