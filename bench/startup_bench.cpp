@@ -25,6 +25,7 @@ const wchar_t kMainClass[] = L"TFormMain4D643DD6BD8E447C9291EEDF0A10BE65";
 // The description label of the title band, in client coordinates: dark once its text is drawn.
 constexpr RECT kDescription = {11, 11, 347, 57};
 constexpr int kDrawnTextPixels = 200;
+constexpr int kBackgroundPixels = (kDescription.right - kDescription.left) * (kDescription.bottom - kDescription.top) / 2;
 constexpr DWORD kRunLimitMs = 30000;
 
 [[noreturn]] void Fail(const char* why) {
@@ -57,11 +58,14 @@ BOOL CALLBACK MatchMain(HWND hwnd, LPARAM param) {
 }
 
 // The main window of `pid` once it is visible and its title band is drawn; null until then.
+// Text on the band's light background: Xvfb's root is black, so dark pixels
+// alone are there before the window has drawn anything.
 HWND PaintedMainWindow(DWORD pid) {
     Search search{pid, nullptr};
     EnumWindows(MatchMain, reinterpret_cast<LPARAM>(&search));
     if (!search.found || !IsWindowVisible(search.found)) return nullptr;
-    return SummarizeClientArea(search.found, kDescription).dark >= kDrawnTextPixels ? search.found : nullptr;
+    const PixelSummary band = SummarizeClientArea(search.found, kDescription);
+    return band.dark >= kDrawnTextPixels && band.light >= kBackgroundPixels ? search.found : nullptr;
 }
 
 struct Started {

@@ -73,6 +73,8 @@ PixelSummary SummarizeClientArea(HWND hwnd, const RECT& area)
             ++summary.dark;
         else if (luma >= 100 && luma <= 180 && abs(r - g) < 24 && abs(g - b) < 24)
             ++summary.grey;
+        else if (luma >= 200)
+            ++summary.light;
     }
     SelectObject(memory, old);
     DeleteObject(bitmap);

@@ -19,6 +19,7 @@ struct PixelSummary {
     uint64_t hash = 0;  // of every pixel: equal summaries mean equal pictures
     int dark = 0;       // pixels darker than text drawn in a grey colour
     int grey = 0;       // mid-grey pixels, as disabled text is drawn
+    int light = 0;      // pixels as light as a window's background
 };
 
 // `area` is in client coordinates of `hwnd`.

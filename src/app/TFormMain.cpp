@@ -8,6 +8,7 @@
 #include "app/win32/Win32ImportJournal.h"
 #include "app/win32/Win32TargetWindow.h"
 #include "base/Exception.h"
+#include "base/SystemFunction.h"
 #include "crash/intercept/Crashlog.h"
 #include "serial/win32/Win32CommApi.h"
 #include "serial/win32/Win32Registry.h"
@@ -29,6 +30,10 @@ namespace {
 const char kFormName[] = "FormMain4D643DD6BD8E447C9291EEDF0A10BE65";
 const char kMakerNotice[] = "Morvane: program do importu kod\xf3w z kolektora danych.";
 constexpr COLORREF kImageKey = RGB(255, 0, 255);
+// What the window's first picture does not need waits for this timer: a
+// timer's message comes only when no window of the thread has anything left
+// to paint.
+constexpr UINT_PTR kAfterFirstPaintTimer = 1;
 
 HICON ProgramIcon(int size) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRENVIK), IMAGE_ICON, size,
@@ -111,7 +116,8 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("BtnCancelClick", [this](TObject* sender) { BtnCancelClick(sender); });
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
-    CreateTrayAndMenu();
+    ShowProgramIcon();
+    SetTimer(Handle(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, nullptr);
     // Closed while an import runs (the tray's "Zamknij", a close request
     // from outside): the import ends first, at its next code boundary, with
     // the messages pumped and its outcome shown; then the window closes.
@@ -135,7 +141,22 @@ T& TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::Control(const char* name) {
     return *control;
 }
 
-void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateTrayAndMenu() {
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ShowProgramIcon() {
+    // The window and the taskbar owner show the program's icon.
+    for (HWND window : {Handle(), TApplication::Instance().Handle()}) {
+        SendMessageW(window, WM_SETICON, ICON_SMALL,
+                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
+        SendMessageW(window, WM_SETICON, ICON_BIG,
+                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
+    }
+    // The title band shows the program's picture.
+    Control<TImage>("ImageClass").SetPicture(ProgramIcon(ScaleToScreen(32)));
+}
+
+// Neither is needed for the window's first picture, and talking to the shell
+// costs more than anything that picture needs: they come after it, or at once
+// when the program starts in the tray.
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateMenuAndTrayIcon() {
     popupMenu_ = new TPopupMenu(this);
     popupMenu_->Name = "PopupMenu1";
     popupMenu_->Add("pmOpen", "&Otw\xf3rz", [this](TObject* sender) { pmOpenClick(sender); })->ImageIndex = 1;
@@ -154,19 +175,12 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::CreateTrayAndMenu() {
     for (int id : {IDB_MENU_CLOSE, IDB_MENU_OPEN, IDB_MENU_IMPORT}) images->AddResource(id, kImageKey);
     popupMenu_->Images = images;
     Control<TFlatPanel>("FlatPanel1").PopupMenu = popupMenu_;
+
     trayIcon_ = new TTrayIcon(this);
     trayIcon_->Name = "TrayIcon1";
     trayIcon_->SetHint(LoadText(kTextAppTitle));
     HICON icon = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
     trayIcon_->SetIcon(icon ? icon : LoadIcon(nullptr, IDI_APPLICATION));
-    // The window and the taskbar owner show the program's icon too.
-    for (HWND window : {Handle(), TApplication::Instance().Handle()}) {
-        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-        SendMessageW(window, WM_SETICON, ICON_BIG,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
-    }
-    // The title band shows the program's picture.
-    Control<TImage>("ImageClass").SetPicture(ProgramIcon(ScaleToScreen(32)));
     trayIcon_->SetPopupMenu(popupMenu_);
     trayIcon_->OnDblClick = [this](TObject* sender) { TrayIcon1DblClick(sender); };
     trayIcon_->Loaded();
@@ -230,6 +244,11 @@ LRESULT TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::WndProc(UINT message, WPARAM 
     case WM_DEVICECHANGE:
         if (MayChangePorts(wParam)) RefreshPorts();
         return TRUE;
+    case WM_TIMER:
+        if (wParam != kAfterFirstPaintTimer) break;
+        KillTimer(Handle(), kAfterFirstPaintTimer);
+        CreateMenuAndTrayIcon();
+        return 0;
     }
     return TFormA::WndProc(message, wParam, lParam);
 }
@@ -259,8 +278,8 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::deCutChange(TObject*) {
 }
 
 void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ImageClassClick(TObject*) {
-    ShellAboutA(Handle(), TApplication::Instance().Title().c_str(), kMakerNotice,
-                ProgramIcon(GetSystemMetrics(SM_CXICON)));
+    static const auto about = SystemFunction<decltype(ShellAboutA)>(L"shell32.dll", "ShellAboutA");
+    about(Handle(), TApplication::Instance().Title().c_str(), kMakerNotice, ProgramIcon(GetSystemMetrics(SM_CXICON)));
 }
 
 std::string TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::PortDisplayName() {

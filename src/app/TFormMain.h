@@ -18,8 +18,6 @@ public:
     explicit TFormMain4D643DD6BD8E447C9291EEDF0A10BE65(TComponent* owner);
     ~TFormMain4D643DD6BD8E447C9291EEDF0A10BE65() override;
 
-    TTrayIcon& TrayIcon() { return *trayIcon_; }
-
     // What the Import command reads and does while it runs.
     std::string PortDisplayName() override;
     bool RefreshOption() override;
@@ -47,7 +45,8 @@ private:
     void TrayIcon1DblClick(TObject* sender);
     void deCutChange(TObject* sender);
     void ImageClassClick(TObject* sender);
-    void CreateTrayAndMenu();
+    void ShowProgramIcon();
+    void CreateMenuAndTrayIcon();
     void SaveSettings();
     // The pick list offers the ports installed now; the chosen text stays.
     void FillPortList();

@@ -1,13 +1,13 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <memory>
 
 #include "app/CommandLine.h"
 #include "app/TFormMain.h"
 #include "app/Texts.h"
+#include "base/CommandLineWords.h"
 #include "base/Cp1250.h"
 #include "crash/delivery/StandardReportSteps.h"
 #include "crash/intercept/Crashlog.h"
@@ -19,11 +19,9 @@
 namespace {
 
 std::vector<std::string> Arguments() {
-    int count = 0;
-    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> words = brenvik::CommandLineWords();
     std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i) arguments.push_back(brenvik::Cp1250FromWide(words[i]));
-    LocalFree(words);
+    for (std::size_t i = 1; i < words.size(); ++i) arguments.push_back(brenvik::Cp1250FromWide(words[i]));
     return arguments;
 }
 

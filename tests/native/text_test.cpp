@@ -33,6 +33,7 @@ TEST(Text, ParsesIntegersStrictly) {
 }  // namespace brenvik
 
 #include "app/CommandLine.h"
+#include "base/CommandLineWords.h"
 
 namespace brenvik {
 namespace {
@@ -42,6 +43,31 @@ TEST(CommandLine, TraySwitchInAnyCaseAndPosition) {
     for (const char* visible : {"-tray", "tray", "/tray2", "//tray", ""}) EXPECT_FALSE(HasTraySwitch({visible})) << visible;
     EXPECT_TRUE(HasTraySwitch({"x", "y", "/tray", "z"}));
     EXPECT_FALSE(HasTraySwitch({}));
+}
+
+// Only a line with words after the program needs the shell's splitter.
+TEST(CommandLine, ProgramWordAndWhetherArgumentsFollow) {
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* program;
+        bool argumentsFollow;
+    };
+    const Case cases[] = {
+        {L"C:\\Brenvik\\Brenvik.exe", L"C:\\Brenvik\\Brenvik.exe", false},
+        {L"\"C:\\Program Files\\Brenvik.exe\"", L"C:\\Program Files\\Brenvik.exe", false},
+        {L"\"C:\\Program Files\\Brenvik.exe\"  \t ", L"C:\\Program Files\\Brenvik.exe", false},
+        {L"\"C:\\Program Files\\Brenvik.exe\" /tray", L"C:\\Program Files\\Brenvik.exe", true},
+        {L"\"a b\"c", L"a b", true},  // a word glued to the closing quote is an argument
+        {L"Brenvik.exe\t/tray", L"Brenvik.exe", true},
+        {L"Bren\"vik.exe\" x", L"Bren\"vik.exe\"", true},  // quotes inside an unquoted program stay
+        {L"\"Brenvik.exe", L"Brenvik.exe", false},  // no closing quote: the program runs to the end
+        {L"", L"", false},
+    };
+    for (const Case& c : cases) {
+        ProgramWord word = SplitProgramWord(c.line);
+        EXPECT_EQ(word.Program, c.program) << testing::PrintToString(std::wstring(c.line));
+        EXPECT_EQ(word.ArgumentsFollow, c.argumentsFollow) << testing::PrintToString(std::wstring(c.line));
+    }
 }
 
 }  // namespace

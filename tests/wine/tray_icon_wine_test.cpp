@@ -73,7 +73,7 @@ TEST_F(TrayIconWineTest, AnIconTheShellRefusedIsAskedForAgainUntilItIsShown) {
         while (PeekMessageW(&message, icon.WindowHandle(), 0, 0, PM_REMOVE)) DispatchMessageW(&message);
         Sleep(100);
     }
-    TTrayIcon::ShellNotify = Shell_NotifyIconA;
+    TTrayIcon::ShellNotify = TTrayIcon::SystemShellNotify;
     EXPECT_TRUE(icon.IconAdded());
     EXPECT_TRUE(ShellHasIcon(icon.WindowHandle()));
     EXPECT_EQ(refusalsLeft, 0);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include "base/SystemFunction.h"
 #include "base/Text.h"
 
 namespace brenvik {
@@ -12,7 +13,10 @@ std::wstring LocalApplicationData() {
     wchar_t folder[MAX_PATH * 2] = {};
     const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", folder, MAX_PATH * 2);
     if (length > 0 && length < MAX_PATH * 2) return std::wstring(folder, length);
-    if (SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return folder;
+    static const auto folderPath =
+        FindSystemFunction<decltype(SHGetFolderPathW)>(L"shell32.dll", "SHGetFolderPathW");
+    if (folderPath && SUCCEEDED(folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return folder;
     return {};
 }
 

@@ -1,9 +1,8 @@
 #include "crash/win32/Win32WebHost.h"
 
-#include <shellapi.h>
-
 #include <vector>
 
+#include "base/CommandLineWords.h"
 #include "base/Exception.h"
 #include "base/FilePath.h"
 
@@ -80,12 +79,8 @@ bool TWin32WebHost::HasEnvironmentVariable(const std::string& name) const {
 }
 
 std::string TWin32WebHost::Argument(int index) const {
-    int count = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr) return "";
-    const std::string result = index >= 0 && index < count ? PathFromWide(arguments[index]) : std::string();
-    LocalFree(arguments);
-    return result;
+    const std::vector<std::wstring> arguments = CommandLineWords();
+    return index >= 0 && index < static_cast<int>(arguments.size()) ? PathFromWide(arguments[index]) : std::string();
 }
 
 std::optional<std::uint64_t> TWin32WebHost::FileSize(const std::string& path) const {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/Exception.h"
+#include "base/SystemFunction.h"
 #include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
@@ -42,6 +43,20 @@ private:
     IPicture* picture_;
 };
 
+// COM and the picture decoder, loaded for the first picture rather than at every start.
+struct OleFunctions {
+    decltype(CoInitializeEx)* Initialize = SystemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    decltype(CoUninitialize)* Uninitialize = SystemFunction<decltype(CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+    decltype(CreateStreamOnHGlobal)* StreamOnMemory =
+        SystemFunction<decltype(CreateStreamOnHGlobal)>(L"ole32.dll", "CreateStreamOnHGlobal");
+    decltype(OleLoadPicture)* LoadPicture = SystemFunction<decltype(OleLoadPicture)>(L"oleaut32.dll", "OleLoadPicture");
+};
+
+const OleFunctions& Ole() {
+    static const OleFunctions functions;
+    return functions;
+}
+
 // Frees the memory block whatever happens to the stream over it.
 struct GlobalBlock {
     HGLOBAL Handle;
@@ -50,13 +65,17 @@ struct GlobalBlock {
 
 }  // namespace
 
-OlePictureLoader::OlePictureLoader() : comStarted_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+OlePictureLoader::OlePictureLoader() = default;
 
 OlePictureLoader::~OlePictureLoader() {
-    if (comStarted_) CoUninitialize();
+    if (comStarted_) Ole().Uninitialize();
 }
 
 std::unique_ptr<DecodedPicture> OlePictureLoader::Decode(std::span<const std::uint8_t> bytes) {
+    if (!comAsked_) {
+        comAsked_ = true;
+        comStarted_ = SUCCEEDED(Ole().Initialize(nullptr, COINIT_APARTMENTTHREADED));
+    }
     HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!handle) throw Exception("Could not allocate memory for image");
     GlobalBlock block{handle};
@@ -67,11 +86,11 @@ std::unique_ptr<DecodedPicture> OlePictureLoader::Decode(std::span<const std::ui
         GlobalUnlock(handle);
     }
     IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(handle, FALSE, &stream))) throw Exception("Could not create image stream");
+    if (FAILED(Ole().StreamOnMemory(handle, FALSE, &stream))) throw Exception("Could not create image stream");
     if (!stream) throw Exception("Empty image stream created");
     IPicture* picture = nullptr;
-    HRESULT loaded = OleLoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, kPictureInterface,
-                                    reinterpret_cast<void**>(&picture));
+    HRESULT loaded = Ole().LoadPicture(stream, static_cast<LONG>(bytes.size()), FALSE, kPictureInterface,
+                                       reinterpret_cast<void**>(&picture));
     stream->Release();
     if (FAILED(loaded)) throw Exception("Could not load image. Invalid format");
     if (!picture) throw Exception("Could not load image");

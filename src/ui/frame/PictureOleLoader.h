@@ -5,7 +5,8 @@ namespace brenvik {
 
 // Decodes pictures with the system's OLE picture loader (bitmap, icon,
 // metafile, JPEG, GIF) and reads the program's raw-data resources. COM is
-// initialised on the creating thread for the loader's life.
+// initialised with the first picture decoded, for the rest of the loader's
+// life; a loader lives and decodes on one thread.
 class OlePictureLoader : public PictureLoader {
 public:
     OlePictureLoader();
@@ -15,7 +16,8 @@ public:
     bool ReadResource(const std::string& name, std::vector<std::uint8_t>& bytes) override;
 
 private:
-    bool comStarted_;
+    bool comAsked_ = false;
+    bool comStarted_ = false;
 };
 
 }  // namespace brenvik

@@ -3,10 +3,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "base/SystemFunction.h"
+
 namespace brenvik {
 
 void ShellOpenAddress(const std::string& address) {
-    ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    static const auto execute = SystemFunction<decltype(ShellExecuteA)>(L"shell32.dll", "ShellExecuteA");
+    execute(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace brenvik

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "base/SystemFunction.h"
 #include "ui/canvas/GdiCanvas.h"
 
 namespace brenvik {
@@ -18,7 +19,8 @@ HIMAGELIST SystemImageList(const std::string& path, bool large, int* index) {
         flags |= SHGFI_USEFILEATTRIBUTES;
         attributes = FILE_ATTRIBUTE_NORMAL;
     }
-    auto list = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(path.c_str(), attributes, &info, sizeof info, flags));
+    static const auto fileInfo = SystemFunction<decltype(SHGetFileInfoA)>(L"shell32.dll", "SHGetFileInfoA");
+    auto list = reinterpret_cast<HIMAGELIST>(fileInfo(path.c_str(), attributes, &info, sizeof info, flags));
     if (index) *index = info.iIcon;
     return list;
 }

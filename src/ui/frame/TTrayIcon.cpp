@@ -1,5 +1,6 @@
 #include "ui/frame/TTrayIcon.h"
 
+#include "base/SystemFunction.h"
 #include "ui/toolkit/TApplication.h"
 #include "ui/toolkit/TForm.h"
 #include "ui/toolkit/UtilityWindow.h"
@@ -34,6 +35,11 @@ unsigned KeyboardShift() {
 }
 
 }  // namespace
+
+BOOL WINAPI TTrayIcon::SystemShellNotify(DWORD message, PNOTIFYICONDATAA data) {
+    static const auto notify = SystemFunction<decltype(Shell_NotifyIconA)>(L"shell32.dll", "Shell_NotifyIconA");
+    return notify(message, data);
+}
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
     window_ = CreateUtilityWindow(kTrayWindowClass, WndProc, this, WS_POPUP, WS_EX_TOOLWINDOW);

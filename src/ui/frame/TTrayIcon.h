@@ -20,7 +20,8 @@ class TTrayIcon : public TComponent, private TrayEvents {
 public:
     static constexpr UINT kCallbackMessage = WM_USER + 848;  // 1872
     // The shell's notification-area call; a test puts a shell of its own here.
-    static inline BOOL(WINAPI* ShellNotify)(DWORD, PNOTIFYICONDATAA) = Shell_NotifyIconA;
+    static BOOL WINAPI SystemShellNotify(DWORD message, PNOTIFYICONDATAA data);
+    static inline BOOL(WINAPI* ShellNotify)(DWORD, PNOTIFYICONDATAA) = SystemShellNotify;
 
     explicit TTrayIcon(TComponent* owner);
     ~TTrayIcon() override;

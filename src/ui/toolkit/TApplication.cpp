@@ -120,7 +120,11 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::Run() {
-    if (mainForm_ && ShowMainForm) mainForm_->Show();
+    if (mainForm_ && ShowMainForm) {
+        mainForm_->Show();
+        // The program's first picture comes before whatever was queued meanwhile.
+        RedrawWindow(mainForm_->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     MSG message;
     while (!terminated_) {
         if (HandleMessage(message)) continue;

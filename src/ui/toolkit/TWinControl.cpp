@@ -86,8 +86,10 @@ void TWinControl::CreateWindowHandle() {
     if (!handle_) throw Exception("Error creating window of " + Name);
     SetPropW(handle_, kControlProperty, this);
     if (params.NativeClass) {
-        subclassed_ = SetWindowSubclass(handle_, SubclassProc, 0, 0) != FALSE;
+        subclassed_ = SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this)) != FALSE;
         SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ScreenFont(Font())), FALSE);
+    } else {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     RECT client;
     GetClientRect(handle_, &client);
@@ -340,8 +342,13 @@ LRESULT TWinControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// Every message of the toolkit's windows comes here: the control is read from
+// the window's user data, which Wine keeps in the process, not from its
+// property, which costs a call to the window server each time. While the
+// window is created and destroyed the user data is empty and the property decides.
 LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* control = static_cast<TWinControl*>(GetPropW(window, kControlProperty));
+    auto* control = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!control) control = static_cast<TWinControl*>(GetPropW(window, kControlProperty));
     if (!control || message == WM_NCDESTROY) {
         if (message == WM_NCDESTROY) RemovePropW(window, kControlProperty);
         return DefWindowProcW(window, message, wParam, lParam);
@@ -349,11 +356,11 @@ LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wP
     return control->Dispatch(message, wParam, lParam);
 }
 
+// Installed for the control's life: the control comes with every message.
 LRESULT CALLBACK TWinControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR) {
-    auto* control = static_cast<TWinControl*>(GetPropW(window, kControlProperty));
-    if (!control || message == WM_NCDESTROY) return DefSubclassProc(window, message, wParam, lParam);
-    return control->Dispatch(message, wParam, lParam);
+                                           DWORD_PTR control) {
+    if (message == WM_NCDESTROY) return DefSubclassProc(window, message, wParam, lParam);
+    return reinterpret_cast<TWinControl*>(control)->Dispatch(message, wParam, lParam);
 }
 
 }  // namespace brenvik
