@@ -25,8 +25,6 @@ public:
     std::optional<TSourceLocation> FindProcedure(std::uint32_t offset) const;
     // Where the procedure of this record name starts.
     std::optional<std::uint32_t> ProcedureOffset(const std::string& recordName) const;
-    // Builds the index now, so a later report finds it ready.
-    void Prepare() const { Index(); }
     bool Prepared() const;
 
     const TStoredDebugInfo& Stored() const { return stored_; }
