@@ -44,6 +44,7 @@ HICON ProgramIcon(int size) {
 const FormDesign& MainDesign() {
     static const FormDesign design = {
         {"form", kFormName, "", {{"ClientSize", "409,300"}, {"Position", "poScreenCenter"}, {"Caption", ""},
+                                 {"Icon", std::to_string(IDI_BRENVIK)},
                                  {"OnCreate", "FormCreate"}, {"OnDestroy", "FormDestroy"}}},
         {"", "PTitle", "", {{"Bounds", "0,0,409,62"}}},
         {"", "lbEditName", "", {{"Visible", "False"}, {"Caption", ""}}},
@@ -116,7 +117,7 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("BtnCancelClick", [this](TObject* sender) { BtnCancelClick(sender); });
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
-    ShowProgramIcon();
+    ShowProgramPicture();
     SetTimer(Handle(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, nullptr);
     // Closed while an import runs (the tray's "Zamknij", a close request
     // from outside): the import ends first, at its next code boundary, with
@@ -141,15 +142,8 @@ T& TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::Control(const char* name) {
     return *control;
 }
 
-void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ShowProgramIcon() {
-    // The window and the taskbar owner show the program's icon.
-    for (HWND window : {Handle(), TApplication::Instance().Handle()}) {
-        SendMessageW(window, WM_SETICON, ICON_SMALL,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXSMICON))));
-        SendMessageW(window, WM_SETICON, ICON_BIG,
-                     reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetrics(SM_CXICON))));
-    }
-    // The title band shows the program's picture.
+// The window itself has the program's icon from its design; the title band shows it too.
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::ShowProgramPicture() {
     Control<TImage>("ImageClass").SetPicture(ProgramIcon(ScaleToScreen(32)));
 }
 

@@ -45,7 +45,7 @@ private:
     void TrayIcon1DblClick(TObject* sender);
     void deCutChange(TObject* sender);
     void ImageClassClick(TObject* sender);
-    void ShowProgramIcon();
+    void ShowProgramPicture();
     void CreateMenuAndTrayIcon();
     void SaveSettings();
     // The pick list offers the ports installed now; the chosen text stays.

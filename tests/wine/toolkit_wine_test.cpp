@@ -14,6 +14,8 @@
 namespace brenvik {
 namespace {
 
+constexpr int kTestIcon = 7;  // in toolkit_wine_test.rc
+
 const FormDesign kBaseDesign = {
     {"form", "FormBase", "", {{"ClientSize", "300,200"}, {"Caption", "Base"}}},
     {"TPanel", "Panel1", "", {{"Bounds", "0,160,300,40"}, {"Align", "alBottom"}, {"Hint", "|Panel hint"}}},
@@ -157,6 +159,37 @@ TEST_F(ToolkitWineTest, AlignmentFollowsTheClientArea) {
     RECT window;
     GetWindowRect(panel.Handle(), &window);
     EXPECT_EQ(window.right - window.left, 400);
+}
+
+// What a form's creation sets before its windows exist (a stored choice
+// that hides a panel) is what the window is made with: the client area
+// keeps the size it was given, and the icons come from the window class, in
+// the sizes the system shows.
+TEST_F(ToolkitWineTest, SizeAndIconSetBeforeTheWindowsExistAreTheWindowsOwn) {
+    TForm form(nullptr, "TFormWithIcon");
+    form.Name = "FormIcon";
+    form.ReadDesign({{"form", "FormIcon", "", {{"ClientSize", "300,200"}, {"Icon", std::to_string(kTestIcon)}}},
+                     {"TPanel", "Panel1", "", {{"Bounds", "0,160,300,40"}, {"Align", "alBottom"}}}});
+    ASSERT_FALSE(form.HandleAllocated());
+    form.SetBounds({form.Left(), form.Top(), form.BoundsRect().Right, form.Top() + form.Height() - 34});
+    form.HandleNeeded();
+
+    RECT client;
+    GetClientRect(form.Handle(), &client);
+    EXPECT_EQ(client.right, 300);
+    EXPECT_EQ(client.bottom, 166);
+    EXPECT_EQ(Find<TPanel>(form, "Panel1").Top(), 126);  // still along the bottom edge
+
+    for (auto [iconIndex, metric] : {std::pair{GCLP_HICON, SM_CXICON}, std::pair{GCLP_HICONSM, SM_CXSMICON}}) {
+        auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), iconIndex));
+        ICONINFO info{};
+        ASSERT_TRUE(icon && GetIconInfo(icon, &info)) << "class icon " << iconIndex;
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, GetSystemMetrics(metric));
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 TEST_F(ToolkitWineTest, SpinEditKeepsItsValueInRange) {

@@ -85,16 +85,18 @@ TFormA::TFormA(TComponent* owner, const FormDesign& changes, std::string classNa
     // The derived design names its own form: its entry changes the frame's.
     Name = changes.empty() ? "FormA" : changes.front().Name;
     design.front().Name = Name;
-    LoadDesign(MergeDesigns(design, changes));
+    ReadDesign(MergeDesigns(design, changes));
     // The title band's caption, never drawn, carries the description for
     // screen readers and tools: the label that shows it has no window.
     Part("PTitle").SetCaption(Part("lbEditDescription").Caption());
     // A stored choice that cannot be read is reported; the dialog stays.
+    // Read before the windows exist, which are then made where it puts them.
     try {
         LoadSettings();
     } catch (...) {
         TApplication::Instance().HandleException(std::current_exception());
     }
+    HandleNeeded();
 }
 
 TControl& TFormA::Part(const char* name) {

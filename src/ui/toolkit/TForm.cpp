@@ -27,6 +27,11 @@ std::map<std::string, TForm::Factory>& TForm::Kinds() {
 void TForm::RegisterKind(const std::string& kind, Factory factory) { Kinds()[kind] = std::move(factory); }
 
 void TForm::LoadDesign(const FormDesign& design) {
+    ReadDesign(design);
+    HandleNeeded();
+}
+
+void TForm::ReadDesign(const FormDesign& design) {
     std::optional<DesignLoading> loading(std::in_place);
     fixups_.clear();
     for (const auto& entry : design) {
@@ -52,7 +57,6 @@ void TForm::LoadDesign(const FormDesign& design) {
     for (const auto& fixup : std::vector<std::function<void()>>(std::move(fixups_))) fixup();
     loading.reset();
     RealignTree();
-    HandleNeeded();
 }
 
 void TForm::ResolveLater(std::function<void()> fixup) {
@@ -88,8 +92,8 @@ void TForm::ApplyProperty(const DesignProperty& property, TForm& form) {
     const std::string& value = property.Value;
     if (property.Name == "ClientSize") {
         TRect size = ScaleToScreen(ParseBounds("0,0," + value));
-        designClientSize_ = {size.Width(), size.Height()};
-        SetClientSize(designClientSize_);
+        clientSized_ = true;
+        SetClientSize({size.Width(), size.Height()});
     } else if (property.Name == "Position") {
         centred_ = value == "poScreenCenter" || value == "poOwnerFormCenter";
     } else if (property.Name == "BorderStyle") {
@@ -98,6 +102,18 @@ void TForm::ApplyProperty(const DesignProperty& property, TForm& form) {
         SetAlphaBlend(ParseBool(value));
     } else if (property.Name == "AlphaBlendValue") {
         SetAlphaBlendValue(static_cast<std::uint8_t>(ParseInt(value)));
+    } else if (property.Name == "Icon") {
+        // The number of an icon among the program's resources, in the sizes the system shows.
+        auto load = [id = ParseInt(value)](int size) {
+            return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size,
+                                                 size, LR_SHARED));
+        };
+        icon_ = load(GetSystemMetrics(SM_CXICON));
+        smallIcon_ = load(GetSystemMetrics(SM_CXSMICON));
+        if (HandleAllocated()) {
+            SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+            SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+        }
     } else if (property.Name == "OnCreate") {
         OnCreate = HandlerNamed(value);
     } else if (property.Name == "OnShow") {
@@ -118,12 +134,15 @@ TWinControl::CreateParams TForm::GetCreateParams() {
     params.ClassName = std::wstring(className_.begin(), className_.end());  // class names are ASCII
     params.Style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (dialogBorder_ ? 0 : WS_MINIMIZEBOX);
     params.ExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME | (alphaBlend_ ? WS_EX_LAYERED : 0);
+    params.Icon = icon_;
+    params.SmallIcon = smallIcon_;
     return params;
 }
 
 void TForm::HandleCreated() {
-    // Bounds set before the window existed were taken as its outer size.
-    if (designClientSize_.Width > 0) SetClientSize(designClientSize_);
+    // Until the window existed its size was that of its client area (the
+    // design's, with whatever changed it since): the frame goes around it now.
+    if (clientSized_) SetClientSize({Width(), Height()});
 }
 
 void TForm::Show() {

@@ -27,6 +27,9 @@ public:
     // Creates the components of the design (owned by this form), applies
     // their properties and creates the windows.
     void LoadDesign(const FormDesign& design);
+    // The same without the windows: what is set before HandleNeeded() is
+    // there when the windows are made, instead of moving them afterwards.
+    void ReadDesign(const FormDesign& design);
     // For properties naming another component of the design, which may come
     // later in it: runs once all of the design is there.
     void ResolveLater(std::function<void()> fixup);
@@ -88,7 +91,8 @@ private:
     std::uint8_t alphaBlendValue_ = 255;
     bool centred_ = false;
     bool dialogBorder_ = false;  // fixed size, neither minimise nor maximise box
-    TSize designClientSize_;  // applied once the frame's size is known
+    bool clientSized_ = false;  // its size was given as the client area's, the frame goes around it
+    HICON icon_ = nullptr, smallIcon_ = nullptr;  // the window class's, so no window message sets them
 };
 
 }  // namespace brenvik

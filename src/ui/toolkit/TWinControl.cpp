@@ -18,7 +18,7 @@ namespace {
 const wchar_t kOwnClass[] = L"BrenvikControl";
 const wchar_t kControlProperty[] = L"BrenvikControl";  // window property pointing at the control
 
-void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
+void RegisterOwnClass(const std::wstring& name, WNDPROC procedure, HICON icon, HICON smallIcon) {
     static std::set<std::wstring> registered;
     if (!registered.insert(name).second) return;
     WNDCLASSEXW windowClass{};
@@ -27,6 +27,8 @@ void RegisterOwnClass(const std::wstring& name, WNDPROC procedure) {
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hIcon = icon;
+    windowClass.hIconSm = smallIcon;
     windowClass.lpszClassName = name.c_str();
     RegisterClassExW(&windowClass);
 }
@@ -78,7 +80,7 @@ void TWinControl::CreateWindowHandle() {
     if (Visible()) params.Style |= WS_VISIBLE;
     if (!Enabled()) params.Style |= WS_DISABLED;
     if (params.ClassName.empty()) params.ClassName = kOwnClass;
-    if (!params.NativeClass) RegisterOwnClass(params.ClassName, OwnWindowProc);
+    if (!params.NativeClass) RegisterOwnClass(params.ClassName, OwnWindowProc, params.Icon, params.SmallIcon);
     const TRect& r = BoundsRect();
     handle_ = CreateWindowExW(params.ExStyle, params.ClassName.c_str(),
                               WideFromCp1250(TControl::Caption()).c_str(), params.Style, r.Left, r.Top, r.Width(),

@@ -72,6 +72,8 @@ protected:
         // The toolkit's own windows hold controls: the dialog manager's Tab
         // goes into them and out again.
         DWORD ExStyle = WS_EX_CONTROLPARENT;
+        // A class of the toolkit's own: its icons, taken by its first window.
+        HICON Icon = nullptr, SmallIcon = nullptr;
     };
     virtual CreateParams GetCreateParams();
     // Push buttons and check boxes: the caption's accelerator clicks them.
