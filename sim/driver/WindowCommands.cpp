@@ -241,9 +241,17 @@ void PrintDialogFace(HWND box, bool withTexts)
 
 // The topmost dialog of Brenvik (a message box, the crash report, the About box):
 // its caption, its texts and its icon, then a press of the button with the id.
+// A message during the main window's creation comes before that window is
+// made: the process is then found by its application window.
 void AnswerDialog(const Options& opt, int buttonId)
 {
-    const DWORD pid = ProcessOf(WaitForTopLevel(opt.windowClass, opt.timeoutMs));
+    HWND window = nullptr;
+    if (!WaitUntil(opt.timeoutMs, [&] {
+            return (window = FindWindowW(opt.windowClass.c_str(), nullptr)) ||
+                   (window = FindWindowW(L"BrenvikApplication", nullptr));
+        }))
+        Fail("no window of class " + ToUtf8(opt.windowClass));
+    const DWORD pid = ProcessOf(window);
     HWND box = nullptr;
     if (!WaitUntil(opt.timeoutMs, [&] { return (box = FindMessageBox(pid)) != nullptr; }))
         Fail("no dialog");

@@ -118,7 +118,6 @@ TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::TFormMain4D643DD6BD8E447C9291EEDF0A10
     RegisterHandler("deCutChange", [this](TObject* sender) { deCutChange(sender); });
     RegisterHandler("ImageClassClick", [this](TObject* sender) { ImageClassClick(sender); });
     ShowProgramPicture();
-    SetTimer(Handle(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, nullptr);
     // Closed while an import runs (the tray's "Zamknij", a close request
     // from outside): the import ends first, at its next code boundary, with
     // the messages pumped and its outcome shown; then the window closes.
@@ -224,6 +223,11 @@ void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::RefreshPorts() {
     if (portsChanged_) return;
     port_->RefreshPortList();
     FillPortList();
+}
+
+void TFormMain4D643DD6BD8E447C9291EEDF0A10BE65::HandleCreated() {
+    TFormA::HandleCreated();
+    SetTimer(Handle(), kAfterFirstPaintTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 // Windows ends the process soon after WM_ENDSESSION returns: the settings

@@ -34,6 +34,8 @@ public:
 protected:
     // The end of the user's session and devices that come and go.
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The timer for what comes after the first picture needs the window.
+    void HandleCreated() override;
 
 private:
     void FormCreate(TObject* sender);

@@ -92,7 +92,10 @@ TEST_F(FrameWineTest, HintPanelShowsTheLongHintOrTheDefaultText) {
 // when it appears.
 class WatchedDialog : public TFormA {
 public:
-    WatchedDialog() : TFormA(nullptr, {}) { SetWindowSubclass(Handle(), Watch, 0, reinterpret_cast<DWORD_PTR>(this)); }
+    WatchedDialog() : TFormA(nullptr, {}) {
+        HandleNeeded();
+        SetWindowSubclass(Handle(), Watch, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
     ~WatchedDialog() override { RemoveWindowSubclass(Handle(), Watch, 0); }
     void SetAlphaBlendValue(std::uint8_t value) override {
         events.push_back(std::to_string(value));

@@ -90,13 +90,12 @@ TFormA::TFormA(TComponent* owner, const FormDesign& changes, std::string classNa
     // screen readers and tools: the label that shows it has no window.
     Part("PTitle").SetCaption(Part("lbEditDescription").Caption());
     // A stored choice that cannot be read is reported; the dialog stays.
-    // Read before the windows exist, which are then made where it puts them.
+    // The windows do not exist yet: they are made where it puts them.
     try {
         LoadSettings();
     } catch (...) {
         TApplication::Instance().HandleException(std::current_exception());
     }
-    HandleNeeded();
 }
 
 TControl& TFormA::Part(const char* name) {

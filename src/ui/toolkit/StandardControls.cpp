@@ -341,7 +341,7 @@ TWinControl::CreateParams TPickList::GetCreateParams() { return NativeControlPar
 
 void TPickList::SetItems(const std::vector<std::string>& items) {
     items_ = items;
-    if (HandleAllocated()) HandleCreated();
+    if (HandleAllocated()) FillList(Caption());
 }
 
 LRESULT TPickList::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -386,8 +386,11 @@ std::optional<TextRoom> TPickList::MeasureText(Canvas& canvas) {
     return TextRoom{{item.left, item.top, item.right, item.bottom}, canvas.TextExtent(Caption())};
 }
 
-void TPickList::HandleCreated() {
-    std::string text = Caption();
+// A combo box does not take its field's text from its creation: the text
+// given before the window existed is put there.
+void TPickList::HandleCreated() { FillList(TControl::Caption()); }
+
+void TPickList::FillList(const std::string& text) {
     SendMessageW(Handle(), CB_RESETCONTENT, 0, 0);
     for (const auto& item : items_)
         SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromCp1250(item).c_str()));

@@ -129,6 +129,8 @@ protected:
 private:
     // Over the native painting: the flat border and drop button.
     void PaintFlat();
+    // The window's list from the items, keeping the text in the field.
+    void FillList(const std::string& text);
     std::vector<std::string> items_;
 };
 

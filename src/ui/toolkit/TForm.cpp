@@ -72,6 +72,7 @@ void TForm::AfterConstruction() {
     } catch (...) {
         TApplication::Instance().HandleException(std::current_exception());
     }
+    HandleNeeded();
 }
 
 void TForm::BeforeDestruction() {

@@ -33,9 +33,11 @@ public:
     // For properties naming another component of the design, which may come
     // later in it: runs once all of the design is there.
     void ResolveLater(std::function<void()> fixup);
-    // Called once the most-derived constructor has finished: fires OnCreate.
-    // What OnCreate raises goes to the application's handler: the form
-    // stays, with whatever the handler did before it failed.
+    // Called once the most-derived constructor has finished: fires OnCreate,
+    // then makes the windows not made yet, so that what OnCreate sets up is
+    // there when they are made. What OnCreate raises goes to the
+    // application's handler: the form stays, with whatever the handler did
+    // before it failed.
     void AfterConstruction();
     // Called before the form is deleted, while all of it still exists: fires OnDestroy.
     void BeforeDestruction();
