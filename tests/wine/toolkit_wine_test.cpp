@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "base/Exception.h"
 #include "ui/toolkit/GraphicControls.h"
@@ -163,12 +164,13 @@ TEST_F(ToolkitWineTest, AlignmentFollowsTheClientArea) {
 
 // What a form's creation sets before its windows exist (a stored choice
 // that hides a panel) is what the window is made with: the client area
-// keeps the size it was given, and the icons come from the window class, in
-// the sizes the system shows.
+// keeps the size it was given, a centred form is made centred, and the
+// icons come from the window class, in the sizes the system shows.
 TEST_F(ToolkitWineTest, SizeAndIconSetBeforeTheWindowsExistAreTheWindowsOwn) {
     TForm form(nullptr, "TFormWithIcon");
     form.Name = "FormIcon";
-    form.ReadDesign({{"form", "FormIcon", "", {{"ClientSize", "300,200"}, {"Icon", std::to_string(kTestIcon)}}},
+    form.ReadDesign({{"form", "FormIcon", "", {{"ClientSize", "300,200"}, {"Position", "poScreenCenter"},
+                                               {"Icon", std::to_string(kTestIcon)}}},
                      {"TPanel", "Panel1", "", {{"Bounds", "0,160,300,40"}, {"Align", "alBottom"}}}});
     ASSERT_FALSE(form.HandleAllocated());
     form.SetBounds({form.Left(), form.Top(), form.BoundsRect().Right, form.Top() + form.Height() - 34});
@@ -179,6 +181,12 @@ TEST_F(ToolkitWineTest, SizeAndIconSetBeforeTheWindowsExistAreTheWindowsOwn) {
     EXPECT_EQ(client.right, 300);
     EXPECT_EQ(client.bottom, 166);
     EXPECT_EQ(Find<TPanel>(form, "Panel1").Top(), 126);  // still along the bottom edge
+    RECT window, work;
+    GetWindowRect(form.Handle(), &window);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((window.left + window.right) - (work.left + work.right)), 1);
+    EXPECT_LE(std::abs((window.top + window.bottom) - (work.top + work.bottom)), 1);
+    EXPECT_EQ(form.BoundsRect(), (TRect{window.left, window.top, window.right, window.bottom}));
 
     for (auto [iconIndex, metric] : {std::pair{GCLP_HICON, SM_CXICON}, std::pair{GCLP_HICONSM, SM_CXSMICON}}) {
         auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(form.Handle(), iconIndex));

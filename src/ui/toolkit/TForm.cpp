@@ -137,23 +137,31 @@ TWinControl::CreateParams TForm::GetCreateParams() {
     params.ExStyle = WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME | (alphaBlend_ ? WS_EX_LAYERED : 0);
     params.Icon = icon_;
     params.SmallIcon = smallIcon_;
+    // Made at its final size and place: moving a top-level window afterwards
+    // costs the window system as much again.
+    if (clientSized_) {
+        clientAtCreation_ = {Width(), Height()};
+        RECT outer{0, 0, Width(), Height()};
+        AdjustWindowRectEx(&outer, params.Style, FALSE, params.ExStyle);
+        TRect bounds{Left(), Top(), Left() + outer.right - outer.left, Top() + outer.bottom - outer.top};
+        if (centred_) bounds = CentredOnWorkArea(bounds.Width(), bounds.Height());
+        params.Bounds = bounds;
+    }
     return params;
 }
 
 void TForm::HandleCreated() {
     // Until the window existed its size was that of its client area (the
-    // design's, with whatever changed it since): the frame goes around it now.
-    if (clientSized_) SetClientSize({Width(), Height()});
+    // design's, with whatever changed it since). The window was made with the
+    // frame the system computes around it; where the real frame differs, this
+    // makes up for it.
+    if (clientSized_) SetClientSize(clientAtCreation_);
 }
 
 void TForm::Show() {
     HandleNeeded();
     if (centred_) {
-        RECT work;
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        int left = work.left + (work.right - work.left - Width()) / 2;
-        int top = work.top + (work.bottom - work.top - Height()) / 2;
-        SetBounds({left, top, left + Width(), top + Height()});
+        SetBounds(CentredOnWorkArea(Width(), Height()));
         centred_ = false;  // only the first show centres
     }
     if (Visible() && IsWindowVisible(Handle())) return;
@@ -164,11 +172,20 @@ void TForm::Show() {
     if (GetActiveWindow() == Handle() && !IsChild(Handle(), GetFocus())) RestoreFocus();
 }
 
-void TForm::RestoreFocus() {
+TRect TForm::CentredOnWorkArea(int width, int height) {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    int left = work.left + (work.right - work.left - width) / 2;
+    int top = work.top + (work.bottom - work.top - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+bool TForm::RestoreFocus() {
     HWND target = lastFocus_;
     if (!target || !IsChild(Handle(), target) || !IsWindowVisible(target) || !IsWindowEnabled(target))
         target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
     if (target) ::SetFocus(target);
+    return target != nullptr;
 }
 
 void TForm::Hide() {
@@ -222,8 +239,12 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
             if (IsChild(Handle(), focus)) lastFocus_ = focus;
+            break;
         }
-        break;  // the default activation focuses the form itself, which passes it on
+        // The keyboard goes straight to the control: the default would give
+        // it to the form first, which passes it on, a second change of focus.
+        if (!HIWORD(wParam) && RestoreFocus()) return 0;
+        break;
     case WM_SETFOCUS:
         RestoreFocus();
         return 0;

@@ -80,8 +80,10 @@ protected:
 
 private:
     void ApplyLayering();
-    // Keyboard focus back into the form: the control that had it, or the first.
-    void RestoreFocus();
+    static TRect CentredOnWorkArea(int width, int height);
+    // Keyboard focus back into the form: the control that had it, or the
+    // first. False where the form has none to take it.
+    bool RestoreFocus();
     static std::map<std::string, Factory>& Kinds();
 
     std::string className_;
@@ -94,6 +96,7 @@ private:
     bool centred_ = false;
     bool dialogBorder_ = false;  // fixed size, neither minimise nor maximise box
     bool clientSized_ = false;  // its size was given as the client area's, the frame goes around it
+    TSize clientAtCreation_;    // that size when the window was made
     HICON icon_ = nullptr, smallIcon_ = nullptr;  // the window class's, so no window message sets them
 };
 

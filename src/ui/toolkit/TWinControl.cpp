@@ -81,6 +81,7 @@ void TWinControl::CreateWindowHandle() {
     if (!Enabled()) params.Style |= WS_DISABLED;
     if (params.ClassName.empty()) params.ClassName = kOwnClass;
     if (!params.NativeClass) RegisterOwnClass(params.ClassName, OwnWindowProc, params.Icon, params.SmallIcon);
+    if (params.Bounds) SetBoundsSilently(*params.Bounds);
     const TRect& r = BoundsRect();
     handle_ = CreateWindowExW(params.ExStyle, params.ClassName.c_str(),
                               WideFromCp1250(TControl::Caption()).c_str(), params.Style, r.Left, r.Top, r.Width(),

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <windows.h>
 #undef DrawText  // the canvas has its own DrawText
 
@@ -74,6 +75,8 @@ protected:
         DWORD ExStyle = WS_EX_CONTROLPARENT;
         // A class of the toolkit's own: its icons, taken by its first window.
         HICON Icon = nullptr, SmallIcon = nullptr;
+        // Where the window is made, when not at the control's bounds.
+        std::optional<TRect> Bounds;
     };
     virtual CreateParams GetCreateParams();
     // Push buttons and check boxes: the caption's accelerator clicks them.
