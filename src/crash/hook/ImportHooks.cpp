@@ -63,11 +63,25 @@ ImageRanges RangesOf(HMODULE module, const ProcessMemory& memory) {
 // directly (FF 15). Both name the slot, so both are followed.
 bool NamesMemorySlot(const unsigned char* code) { return code[0] == 0xFF && (code[1] == 0x25 || code[1] == 0x15); }
 
-bool RedirectSlots(HMODULE module, void* target, void* replacement) {
-    const Win32ProcessMemory memory;
-    const ImageRanges ranges = RangesOf(module, memory);
-    const CodeRange& code = ranges.Code;
-    const CodeRange& table = ranges.ImportAddresses;
+bool RedirectSlot(std::uintptr_t slot, void* replacement) {
+    return WriteCode(reinterpret_cast<void*>(slot), &replacement, sizeof replacement);
+}
+
+// A module with an import address table: its slots are read where the table
+// is. Walking the code instead for the jumps and calls that name them reads
+// every page of a large program's code at start-up, once per function hooked.
+bool RedirectTableSlots(const CodeRange& table, void* target, void* replacement) {
+    bool found = false;
+    for (std::uintptr_t slot = table.Start; slot + sizeof(void*) <= table.Start + table.Size; slot += sizeof(void*)) {
+        void* held = nullptr;
+        std::memcpy(&held, reinterpret_cast<const void*>(slot), sizeof held);
+        if (held == target && RedirectSlot(slot, replacement)) found = true;
+    }
+    return found;
+}
+
+// Without a table, the slots are found through the code that names them.
+bool RedirectNamedSlots(const CodeRange& code, const ProcessMemory& memory, void* target, void* replacement) {
     constexpr std::size_t kInstructionSize = 6;
     bool found = false;
     for (std::size_t offset = 0; offset + kInstructionSize <= code.Size; ++offset) {
@@ -76,14 +90,20 @@ bool RedirectSlots(HMODULE module, void* target, void* replacement) {
         std::int32_t operand = 0;
         std::memcpy(&operand, bytes + 2, sizeof operand);
         const std::uintptr_t slot = MemorySlot(operand, code.Start + offset + kInstructionSize, kBuildArchitecture);
-        // Calls through the program's own function-pointer variables name
-        // memory too; only the import address table holds import slots.
-        if (table.Size != 0 && (slot < table.Start || slot - table.Start >= table.Size)) continue;
         void* held = nullptr;
         if (!memory.Read(slot, &held, sizeof held) || held != target || !ModuleAt(slot)) continue;
-        if (WriteCode(reinterpret_cast<void*>(slot), &replacement, sizeof replacement)) found = true;
+        if (RedirectSlot(slot, replacement)) found = true;
     }
     return found;
+}
+
+bool RedirectSlots(HMODULE module, void* target, void* replacement) {
+    const Win32ProcessMemory memory;
+    const ImageRanges ranges = RangesOf(module, memory);
+    const CodeRange& table = ranges.ImportAddresses;
+    if (table.Size != 0 && memory.IsReadable(table.Start, table.Size))
+        return RedirectTableSlots(table, target, replacement);
+    return RedirectNamedSlots(ranges.Code, memory, target, replacement);
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 namespace brenvik {
 
 // Points every import slot of `module` that holds `target` at `replacement`.
-// A slot is found through the indirect jumps and calls of the module's code
-// that name it. Returns `target`, or null when `silent` is set and no slot
+// The slots are those of the module's import address table; a module without
+// one has them found through the indirect jumps and calls of its code. Returns `target`, or null when `silent` is set and no slot
 // was found (else EHookingError). A null target raises EProcNull. Unless
 // `restoring`, the redirection is remembered for UnhookAllImports.
 void* HookImport(HMODULE module, void* target, void* replacement, bool restoring, bool silent,
