@@ -200,6 +200,19 @@ TEST_F(ToolkitWineTest, SizeAndIconSetBeforeTheWindowsExistAreTheWindowsOwn) {
     }
 }
 
+// A class name is registered by the first form of that name: a later form
+// that names an icon still shows it.
+TEST_F(ToolkitWineTest, AnIconStillShowsWhenTheClassWasRegisteredWithoutOne) {
+    TForm plain(nullptr, "TFormSharedClass");
+    plain.LoadDesign({{"form", "", "", {{"ClientSize", "100,50"}}}});
+    TForm iconed(nullptr, "TFormSharedClass");
+    iconed.LoadDesign({{"form", "", "", {{"ClientSize", "100,50"}, {"Icon", std::to_string(kTestIcon)}}}});
+    EXPECT_EQ(GetClassLongPtrW(iconed.Handle(), GCLP_HICON), 0);
+    EXPECT_NE(SendMessageW(iconed.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(SendMessageW(iconed.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_EQ(SendMessageW(plain.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+}
+
 TEST_F(ToolkitWineTest, SpinEditKeepsItsValueInRange) {
     DerivedForm form;
     auto& spin = Find<TSpinEdit>(form, "deCodeLen");

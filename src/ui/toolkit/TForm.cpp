@@ -111,10 +111,7 @@ void TForm::ApplyProperty(const DesignProperty& property, TForm& form) {
         };
         icon_ = load(GetSystemMetrics(SM_CXICON));
         smallIcon_ = load(GetSystemMetrics(SM_CXSMICON));
-        if (HandleAllocated()) {
-            SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-            SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
-        }
+        if (HandleAllocated()) ShowIconsByMessage();
     } else if (property.Name == "OnCreate") {
         OnCreate = HandlerNamed(value);
     } else if (property.Name == "OnShow") {
@@ -156,6 +153,13 @@ void TForm::HandleCreated() {
     // frame the system computes around it; where the real frame differs, this
     // makes up for it.
     if (clientSized_) SetClientSize(clientAtCreation_);
+    // A class registered before by a form without these icons keeps its own.
+    if (icon_ && reinterpret_cast<HICON>(GetClassLongPtrW(Handle(), GCLP_HICON)) != icon_) ShowIconsByMessage();
+}
+
+void TForm::ShowIconsByMessage() {
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 }
 
 void TForm::Show() {

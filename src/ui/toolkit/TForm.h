@@ -80,6 +80,8 @@ protected:
 
 private:
     void ApplyLayering();
+    // For a window whose class does not carry the form's icons.
+    void ShowIconsByMessage();
     static TRect CentredOnWorkArea(int width, int height);
     // Keyboard focus back into the form: the control that had it, or the
     // first. False where the form has none to take it.
