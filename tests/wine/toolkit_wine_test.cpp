@@ -200,6 +200,22 @@ TEST_F(ToolkitWineTest, SizeAndIconSetBeforeTheWindowsExistAreTheWindowsOwn) {
     }
 }
 
+// A combo box does not take its field's text from its creation.
+TEST_F(ToolkitWineTest, APickListKeepsTheTextAndItemsGivenBeforeItsWindowExists) {
+    TForm form(nullptr);
+    form.ReadDesign({{"form", "", "", {{"ClientSize", "200,60"}}},
+                     {"TPickList", "edtComPort", "", {{"Bounds", "10,10,150,21"}}}});
+    auto& pick = Find<TPickList>(form, "edtComPort");
+    pick.SetItems({"COM1", "COM3"});
+    pick.SetCaption("Kolektor danych (COM3)");
+    form.HandleNeeded();
+    EXPECT_EQ(pick.Caption(), "Kolektor danych (COM3)");
+    EXPECT_EQ(SendMessageW(pick.Handle(), CB_GETCOUNT, 0, 0), 2);
+    pick.SetItems({"COM4"});  // a later change of the list keeps the text in the field
+    EXPECT_EQ(pick.Caption(), "Kolektor danych (COM3)");
+    EXPECT_EQ(SendMessageW(pick.Handle(), CB_GETCOUNT, 0, 0), 1);
+}
+
 // A class name is registered by the first form of that name: a later form
 // that names an icon still shows it.
 TEST_F(ToolkitWineTest, AnIconStillShowsWhenTheClassWasRegisteredWithoutOne) {
