@@ -10,9 +10,10 @@ namespace brenvik {
 
 // Points every import slot of `module` that holds `target` at `replacement`.
 // The slots are those of the module's import address table; a module without
-// one has them found through the indirect jumps and calls of its code. Returns `target`, or null when `silent` is set and no slot
-// was found (else EHookingError). A null target raises EProcNull. Unless
-// `restoring`, the redirection is remembered for UnhookAllImports.
+// one has them found through the indirect jumps and calls of its code.
+// Returns `target`, or null when `silent` is set and no slot was found (else
+// EHookingError). A null target raises EProcNull. Unless `restoring`, the
+// redirection is remembered for UnhookAllImports.
 void* HookImport(HMODULE module, void* target, void* replacement, bool restoring, bool silent,
                  const std::string& name);
 

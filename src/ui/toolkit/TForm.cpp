@@ -137,14 +137,18 @@ TWinControl::CreateParams TForm::GetCreateParams() {
     // Made at its final size and place: moving a top-level window afterwards
     // costs the window system as much again.
     if (clientSized_) {
-        clientAtCreation_ = {Width(), Height()};
-        RECT outer{0, 0, Width(), Height()};
-        AdjustWindowRectEx(&outer, params.Style, FALSE, params.ExStyle);
-        TRect bounds{Left(), Top(), Left() + outer.right - outer.left, Top() + outer.bottom - outer.top};
+        const TSize frame = FrameSize(params.Style, params.ExStyle);
+        TRect bounds{Left(), Top(), Left() + Width() + frame.Width, Top() + Height() + frame.Height};
         if (centred_) bounds = CentredOnWorkArea(bounds.Width(), bounds.Height());
         params.Bounds = bounds;
     }
     return params;
+}
+
+TSize TForm::FrameSize(DWORD style, DWORD exStyle) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TForm::HandleCreated() {
@@ -152,7 +156,11 @@ void TForm::HandleCreated() {
     // design's, with whatever changed it since). The window was made with the
     // frame the system computes around it; where the real frame differs, this
     // makes up for it.
-    if (clientSized_) SetClientSize(clientAtCreation_);
+    if (clientSized_) {
+        const CreateParams params = GetCreateParams();  // the styles the window was made with
+        const TSize frame = FrameSize(params.Style, params.ExStyle);
+        SetClientSize({Width() - frame.Width, Height() - frame.Height});
+    }
     // A class registered before by a form without these icons keeps its own.
     if (icon_ && reinterpret_cast<HICON>(GetClassLongPtrW(Handle(), GCLP_HICON)) != icon_) ShowIconsByMessage();
 }

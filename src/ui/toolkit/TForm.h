@@ -83,6 +83,8 @@ private:
     // For a window whose class does not carry the form's icons.
     void ShowIconsByMessage();
     static TRect CentredOnWorkArea(int width, int height);
+    // What the system's frame for these styles adds to a client area.
+    static TSize FrameSize(DWORD style, DWORD exStyle);
     // Keyboard focus back into the form: the control that had it, or the
     // first. False where the form has none to take it.
     bool RestoreFocus();
@@ -98,7 +100,6 @@ private:
     bool centred_ = false;
     bool dialogBorder_ = false;  // fixed size, neither minimise nor maximise box
     bool clientSized_ = false;  // its size was given as the client area's, the frame goes around it
-    TSize clientAtCreation_;    // that size when the window was made
     HICON icon_ = nullptr, smallIcon_ = nullptr;  // the window class's, so no window message sets them
 };
 
