@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/Exception.h"
-#include "crash/intercept/StackSnapshot.h"
+#include "crash/stack/StackSnapshot.h"
 #include "crash/intercept/ThrownObject.h"
 
 namespace brenvik {

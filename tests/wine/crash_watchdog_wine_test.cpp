@@ -7,19 +7,27 @@
 #include <mutex>
 #include <vector>
 
+#include "crash/stack/CallStackScan.h"
 #include "crash/watchdog/TFreezeWatchdog.h"
 #include "crash/win32/Win32CrashModule.h"
 #include "crash/win32/Win32CrashModules.h"
+#include "crash/win32/Win32ProcessMemory.h"
 
 namespace brenvik {
 namespace {
 
-volatile int sink = 0;
+volatile LONG sink = 0;
 
 // The work after the wait keeps the call from becoming a tail jump.
 __attribute__((noinline)) void BlockedInKnownPlace(DWORD milliseconds) {
     Sleep(milliseconds);
-    sink = sink + 1;
+    InterlockedIncrement(&sink);
+}
+
+// True once the blocked call has returned, within five seconds.
+bool BlockedCallReturns(LONG before) {
+    for (int i = 0; i < 500 && sink == before; ++i) Sleep(10);
+    return sink != before;
 }
 
 LONG probesAnswered = 0;
@@ -85,12 +93,19 @@ protected:
         MEMORY_BASIC_INFORMATION region{};
         VirtualQuery(&region, &region, sizeof region);
         const CrashAddress stackTop = reinterpret_cast<CrashAddress>(region.BaseAddress) + region.RegionSize;
-        watchdog = std::make_unique<TFreezeWatchdog>(mainThread, stackTop, [this](const TFrozenThreadReport& report) {
-            // The main thread is suspended here: its stack is still as frozen.
-            TCrashStackList stack = modules.BuildCallStack(report.Address, report.StackPointer, report.StackTop);
+        const LONG blockedCalls = sink;
+        watchdog = std::make_unique<TFreezeWatchdog>(mainThread, stackTop, [this, blockedCalls](const TFrozenThreadReport& report) {
+            // A report may wait for the frozen thread; it reads the stack as
+            // it was when the freeze was seen, whatever the thread did since.
+            const bool movedOn = !waitForTheFrozenThread || BlockedCallReturns(blockedCalls);
+            const Win32ProcessMemory live;
+            const SnapshotMemory memory(report.Stack, live);
+            TCrashStackList stack =
+                BuildCallStack(memory, modules, report.Address, report.StackPointer, report.StackTop);
             std::lock_guard<std::mutex> lock(guard);
             messages.push_back(report.Exception.Message);
             stacks.push_back(std::move(stack));
+            frozenThreadMovedOn.push_back(movedOn);
         });
         watchdog->Start();
         ASSERT_TRUE(watchdog->Running());
@@ -115,12 +130,17 @@ protected:
     std::mutex guard;
     std::vector<std::string> messages;
     std::vector<TCrashStackList> stacks;
+    bool waitForTheFrozenThread = false;
+    std::vector<bool> frozenThreadMovedOn;
 };
 
 TEST_F(CrashWatchdogWine, FreezeBeyondTheTimeoutIsReportedOnceWithTheFrozenStack) {
+    waitForTheFrozenThread = true;
     StartWatchdog(2);
     ASSERT_TRUE(WaitForAnsweredProbe());
     ASSERT_EQ(ReportsAfterBlocking(3000), 1u);
+    // The thread was let go before the report: it finished its block while the report waited.
+    EXPECT_TRUE(frozenThreadMovedOn[0]);
     EXPECT_EQ(messages[0], CurrentCrashLogOptions().FreezeMessage());
     EXPECT_FALSE(messages[0].empty());
 

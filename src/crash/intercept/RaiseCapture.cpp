@@ -14,7 +14,6 @@
 namespace brenvik {
 namespace {
 
-constexpr std::size_t kMaxStackCopy = 256 * 1024;
 constexpr DWORD kErrorSeverity = 0xC0000000;
 
 std::atomic<bool> captureInstalled{false};
@@ -119,7 +118,7 @@ CrashAddress CurrentStackTop() {
 void CopyOwnStack(CrashAddress stackPointer, TStackSnapshot& snapshot) {
     const CrashAddress top = CurrentStackTop();
     if (stackPointer == 0 || stackPointer >= top) return;
-    const std::size_t size = std::min<std::size_t>(top - stackPointer, kMaxStackCopy);
+    const std::size_t size = std::min<std::size_t>(top - stackPointer, kMaxStackSnapshot);
     snapshot.Base = stackPointer;
     snapshot.Bytes.resize(size);
     // The stack above the pointer is committed memory of this very thread.

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "crash/intercept/StackSnapshot.h"
+#include "crash/stack/StackSnapshot.h"
 #include "crash/intercept/ThrownObject.h"
 
 namespace brenvik {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "crash/intercept/StackSnapshot.h"
+#include "crash/stack/StackSnapshot.h"
 
 namespace brenvik {
 

@@ -174,6 +174,7 @@ void ReportFrozenApplication(const TFrozenThreadReport& report) {
     params.Context = &report.Context;
     params.StackPointer = report.StackPointer;
     params.StackTop = report.StackTop;
+    params.Stack = &report.Stack;
     params.ThreadId = facility->MainThreadId;
     ProcessUnhandled(*facility, pending, params);
 }

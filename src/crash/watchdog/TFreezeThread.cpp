@@ -1,5 +1,8 @@
 #include "crash/watchdog/TFreezeThread.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "crash/watchdog/MainWindowSearch.h"
 #include "crash/win32/Win32CrashModules.h"
 
@@ -29,21 +32,31 @@ CrashAddress StackPointer(const CONTEXT& context) {
 #endif
 }
 
-// Resumes the frozen thread however the report ends.
-class SuspendedThread {
-public:
-    explicit SuspendedThread(HANDLE thread) : thread_(thread), suspended_(SuspendThread(thread) != DWORD(-1)) {}
-    ~SuspendedThread() {
-        if (suspended_) ResumeThread(thread_);
+// Holds the thread just long enough to take its registers and a copy of its
+// stack. Nothing between suspending and resuming may allocate or take a
+// lock: the held thread may own the very lock (the heap's, the loader's).
+bool CaptureFrozenThread(HANDLE thread, CrashAddress stackTop, CONTEXT& context, TStackSnapshot& stack) {
+    stack.Bytes.resize(kMaxStackSnapshot);
+    if (SuspendThread(thread) == DWORD(-1)) return false;
+    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS;
+    const bool captured = GetThreadContext(thread, &context) && InstructionPointer(context) != 0 &&
+                          StackPointer(context) != 0;
+    std::size_t copied = 0;
+    const CrashAddress stackPointer = captured ? StackPointer(context) : 0;
+    if (captured && stackPointer < stackTop) {
+        const std::size_t size = std::min<std::size_t>(stackTop - stackPointer, kMaxStackSnapshot);
+        // A read that fails leaves the report on the live stack, as before a copy existed.
+        SIZE_T read = 0;
+        if (ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(stackPointer), stack.Bytes.data(),
+                              size, &read) &&
+            read == size)
+            copied = size;
     }
-    SuspendedThread(const SuspendedThread&) = delete;
-    SuspendedThread& operator=(const SuspendedThread&) = delete;
-    bool Suspended() const { return suspended_; }
-
-private:
-    HANDLE thread_;
-    bool suspended_;
-};
+    ResumeThread(thread);
+    stack.Base = stackPointer;
+    stack.Bytes.resize(copied);
+    return captured;
+}
 
 }  // namespace
 
@@ -95,36 +108,36 @@ void TFreezeThread::Execute() {
     while (!(window = FindMainWindow(GetCurrentProcessId())))
         if (!Pause(kSearchInterval)) return;
 
-    while (!Terminated())
-        if (ProbeUntilFrozen(window, limit) == limit && !Terminated()) ReportFreeze(options.FreezeMessage());
+    while (WaitForFreeze(window, limit))
+        if (!Terminated()) ReportFreeze(options.FreezeMessage());
 }
 
-std::int64_t TFreezeThread::ProbeUntilFrozen(HWND window, std::int64_t limit) const {
-    std::int64_t elapsed = 0;
-    do {
+bool TFreezeThread::WaitForFreeze(HWND window, std::int64_t limit) const {
+    // Real time, not probes counted: on a busy machine a probe's wait runs
+    // longer than its timeout, and the freeze is due when the timeout is.
+    std::optional<ULONGLONG> unansweredSince;
+    while (!Terminated()) {
+        const ULONGLONG sent = GetTickCount64();
         DWORD_PTR result = 0;
         // A destroyed window counts as answering: closing the program is not a freeze.
         if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, kProbeTimeout, &result) && IsWindow(window)) {
-            elapsed += kProbeTimeout;
+            if (!unansweredSince) unansweredSince = sent;
+            if (GetTickCount64() - *unansweredSince >= static_cast<ULONGLONG>(limit)) return true;
         } else {
-            elapsed = 0;
-            if (!Pause(kResponsivePause)) break;
+            unansweredSince.reset();
+            if (!Pause(kResponsivePause)) return false;
         }
-    } while (!Terminated() && elapsed < limit);
-    return elapsed;
+    }
+    return false;
 }
 
 void TFreezeThread::ReportFreeze(const std::string& message) const {
-    SuspendedThread frozen(mainThread_);
-    if (!frozen.Suspended()) return;
     CONTEXT context{};
-    context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS;
-    if (!GetThreadContext(mainThread_, &context)) return;
-    const CrashAddress address = InstructionPointer(context);
-    const CrashAddress stackPointer = StackPointer(context);
-    if (address == 0 || stackPointer == 0) return;
+    TStackSnapshot stack;
+    if (!CaptureFrozenThread(mainThread_, mainStackTop_, context, stack)) return;
     const EFrozenApplication exception(message);
-    report_(TFrozenThreadReport{exception, address, context, stackPointer, mainStackTop_});
+    report_(TFrozenThreadReport{exception, InstructionPointer(context), context, StackPointer(context), mainStackTop_,
+                                stack});
 }
 
 }  // namespace brenvik

@@ -4,22 +4,27 @@
 #include <functional>
 
 #include "crash/stack/CrashStackTypes.h"
+#include "crash/stack/StackSnapshot.h"
 #include "crash/watchdog/EFrozenApplication.h"
 
 namespace brenvik {
 
 // What a detected freeze hands to the report pipeline: a system exception
 // (not a language one) raised at the frozen instruction, with the frozen
-// thread's registers and the stack range its call stack is read from.
+// thread's registers, the stack range its call stack is read from and a copy
+// of that stack taken while the thread was held.
 struct TFrozenThreadReport {
     const EFrozenApplication& Exception;
     CrashAddress Address = 0;
     const CONTEXT& Context;
     CrashAddress StackPointer = 0;
     CrashAddress StackTop = 0;
+    const TStackSnapshot& Stack;
 };
 
-// Runs while the frozen thread is suspended, on the watchdog thread.
+// Runs on the watchdog thread after the frozen thread has been let go again:
+// a report that needed it held (its locks, its answer to the dialog's
+// activation) could otherwise never end.
 using TFreezeReportHandler = std::function<void(const TFrozenThreadReport&)>;
 
 // Background thread that probes the process's main window and, when the
@@ -49,8 +54,9 @@ private:
     // False when told to stop during the wait.
     bool Pause(DWORD milliseconds) const { return WaitForSingleObject(terminated_, milliseconds) == WAIT_TIMEOUT; }
     bool Terminated() const { return !Pause(0); }
-    // Milliseconds the window went unanswered, up to the limit or a stop.
-    std::int64_t ProbeUntilFrozen(HWND window, std::int64_t limit) const;
+    // True once the window has gone unanswered for `limit` milliseconds of
+    // real time; false when told to stop first.
+    bool WaitForFreeze(HWND window, std::int64_t limit) const;
     void ReportFreeze(const std::string& message) const;
 
     HANDLE mainThread_;

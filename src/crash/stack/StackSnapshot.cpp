@@ -1,4 +1,4 @@
-#include "crash/intercept/StackSnapshot.h"
+#include "crash/stack/StackSnapshot.h"
 
 #include <cstring>
 

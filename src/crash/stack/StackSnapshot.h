@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -6,8 +7,11 @@
 
 namespace brenvik {
 
-// A copy of a thread's stack taken when an exception is raised, so the call
-// stack can be read after handlers have run over that memory.
+// The innermost part of a stack that a snapshot keeps.
+inline constexpr std::size_t kMaxStackSnapshot = 256 * 1024;
+
+// A copy of a thread's stack taken when an exception is raised or a thread
+// is found frozen, so the call stack can be read after that memory has moved on.
 struct TStackSnapshot {
     CrashAddress Base = 0;  // address of Bytes[0]
     std::vector<std::uint8_t> Bytes;
