@@ -18,7 +18,7 @@ bool IsPasswordEdit(HWND window, const std::string& className) {
 }
 
 // Another thread's window is read without sending it a message: its thread
-// may be the one that is stuck, or suspended by the freeze watchdog.
+// may be the one that is stuck.
 std::wstring WindowText(HWND window) {
     wchar_t text[kMaxText + 1] = {};
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())

@@ -26,8 +26,8 @@ std::function<void(const TRaiseRecord&)>& RaiseObserver() {
 PVOID vectoredHandler = nullptr;
 
 // Each thread's record, in a slot of the system's own thread storage: the
-// runtime's thread-local variables take a process-wide lock that a thread
-// suspended by the freeze watchdog may hold.
+// runtime's thread-local variables take a process-wide lock that a frozen
+// thread may hold.
 struct TThreadCapture {
     TRaiseRecord Record;
     bool Capturing = false;  // so a throw inside the capture is not captured

@@ -115,7 +115,7 @@ std::string Win32SystemInfo::ForegroundWindowText() const {
         length = GetWindowTextA(window, buffer, sizeof buffer);
     } else {
         // No message to another thread's window: that thread may be the
-        // frozen one, suspended by the watchdog while this report is made.
+        // frozen one this report is about.
         wchar_t text[257] = {};
         const int wide = InternalGetWindowText(window, text, 257);
         length = wide > 0 ? WideCharToMultiByte(CP_ACP, 0, text, wide, buffer, sizeof buffer - 1, nullptr, nullptr) : 0;
