@@ -1,7 +1,6 @@
 #include "crash/watchdog/TFreezeThread.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "crash/watchdog/MainWindowSearch.h"
 #include "crash/win32/Win32CrashModules.h"
@@ -113,18 +112,16 @@ void TFreezeThread::Execute() {
 }
 
 bool TFreezeThread::WaitForFreeze(HWND window, std::int64_t limit) const {
-    // Real time, not probes counted: on a busy machine a probe's wait runs
-    // longer than its timeout, and the freeze is due when the timeout is.
-    std::optional<ULONGLONG> unansweredSince;
+    std::int64_t unanswered = 0;
     while (!Terminated()) {
-        const ULONGLONG sent = GetTickCount64();
         DWORD_PTR result = 0;
         // A destroyed window counts as answering: closing the program is not a freeze.
         if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, kProbeTimeout, &result) && IsWindow(window)) {
-            if (!unansweredSince) unansweredSince = sent;
-            if (GetTickCount64() - *unansweredSince >= static_cast<ULONGLONG>(limit)) return true;
+            // A failed probe has waited its whole timeout: a freeze is never reported early.
+            unanswered += kProbeTimeout;
+            if (unanswered >= limit) return true;
         } else {
-            unansweredSince.reset();
+            unanswered = 0;
             if (!Pause(kResponsivePause)) return false;
         }
     }

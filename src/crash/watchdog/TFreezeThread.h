@@ -54,8 +54,8 @@ private:
     // False when told to stop during the wait.
     bool Pause(DWORD milliseconds) const { return WaitForSingleObject(terminated_, milliseconds) == WAIT_TIMEOUT; }
     bool Terminated() const { return !Pause(0); }
-    // True once the window has gone unanswered for `limit` milliseconds of
-    // real time; false when told to stop first.
+    // True once probes of the window have gone unanswered for `limit`
+    // milliseconds in a row; false when told to stop first.
     bool WaitForFreeze(HWND window, std::int64_t limit) const;
     void ReportFreeze(const std::string& message) const;
 
