@@ -13,6 +13,8 @@ constexpr DWORD kProbeTimeout = 50;
 constexpr DWORD kSearchInterval = 50;
 // A responsive program is probed about every 250-300 ms.
 constexpr DWORD kResponsivePause = 5 * 50;
+// How long a stopped watchdog is given to end once its work is over.
+constexpr DWORD kEndingGrace = 200;
 
 // The i686 build reads Eip/Esp, the x86-64 one Rip/Rsp.
 CrashAddress InstructionPointer(const CONTEXT& context) {
@@ -63,10 +65,12 @@ TFreezeThread::TFreezeThread(HANDLE mainThread, CrashAddress mainStackTop, TFree
     : mainThread_(mainThread),
       mainStackTop_(mainStackTop),
       report_(std::move(report)),
-      terminated_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+      terminated_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      finished_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
     handle_ = CreateThread(nullptr, 0, &TFreezeThread::Run, this, CREATE_SUSPENDED, nullptr);
     if (!handle_) {
         CloseHandle(terminated_);
+        CloseHandle(finished_);
         throw Exception("Cannot start the freeze watchdog thread.");
     }
     SetThreadPriority(handle_, THREAD_PRIORITY_NORMAL);
@@ -75,20 +79,29 @@ TFreezeThread::TFreezeThread(HANDLE mainThread, CrashAddress mainStackTop, TFree
 
 TFreezeThread::~TFreezeThread() {
     Terminate();
-    WaitFor();
+    WaitForSingleObject(finished_, INFINITE);
+    // A library whose loader unloads it holds the loader's lock, which every
+    // ending thread takes: there the thread cannot end until the unloading
+    // is over. Its work is done by now and what is left of it runs in the
+    // system's code, so the library may go.
+    WaitForSingleObject(handle_, kEndingGrace);
     CloseHandle(handle_);
     CloseHandle(terminated_);
+    CloseHandle(finished_);
 }
 
-DWORD WINAPI TFreezeThread::Run(LPVOID self) {
+DWORD WINAPI TFreezeThread::Run(LPVOID parameter) {
+    auto* self = static_cast<TFreezeThread*>(parameter);
     // Nothing may leave a thread procedure; a failed report is the
     // pipeline's to record, and the watchdog simply ends.
+    DWORD code = 0;
     try {
-        static_cast<TFreezeThread*>(self)->Execute();
-        return 0;
+        self->Execute();
     } catch (...) {
-        return 1;
+        code = 1;
     }
+    SetEvent(self->finished_);  // the object may be gone from here on
+    return code;
 }
 
 void TFreezeThread::Execute() {

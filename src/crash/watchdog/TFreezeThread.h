@@ -38,7 +38,7 @@ public:
     // stays open for the thread's life; mainStackTop: the main thread's stack
     // top. Starts running at once.
     TFreezeThread(HANDLE mainThread, CrashAddress mainStackTop, TFreezeReportHandler report);
-    // Tells the thread to stop and waits for it.
+    // Tells the thread to stop and waits until its work is over.
     ~TFreezeThread();
     TFreezeThread(const TFreezeThread&) = delete;
     TFreezeThread& operator=(const TFreezeThread&) = delete;
@@ -46,7 +46,6 @@ public:
     // Honoured between probes, during pauses and before a report; a report in
     // progress finishes first.
     void Terminate() { SetEvent(terminated_); }
-    void WaitFor() const { WaitForSingleObject(handle_, INFINITE); }
 
 private:
     static DWORD WINAPI Run(LPVOID self);
@@ -63,6 +62,7 @@ private:
     CrashAddress mainStackTop_;
     TFreezeReportHandler report_;
     HANDLE terminated_;
+    HANDLE finished_;  // set as the thread's last act in code of this module
     HANDLE handle_ = nullptr;
 };
 

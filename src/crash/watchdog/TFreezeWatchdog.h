@@ -19,8 +19,8 @@ public:
     // Nothing when a thread already runs, the facility is not active, or the
     // own module's options have FreezeCheck off.
     void Start();
-    // Waits for a report in progress. The facility is linked into the
-    // executable, so waiting cannot hold up a library's unloading.
+    // Waits for a report in progress, not for the thread's end: a library's
+    // loader that unloads it would keep the thread from ending.
     void Stop() { thread_.reset(); }
     void Switch(bool run) { run ? Start() : Stop(); }
     bool Running() const { return thread_ != nullptr; }
