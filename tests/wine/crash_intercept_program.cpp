@@ -222,7 +222,10 @@ bool AnswerExceptionDialog(const wchar_t* caption, const wchar_t* message = null
         if (!dialog || !IsWindowVisible(dialog)) continue;
         wchar_t shown[256] = {};
         GetDlgItemTextW(dialog, 101, shown, 256);
-        PostMessageW(GetDlgItem(dialog, 2), BM_CLICK, 0, 0);
+        // The button's own click needs the dialog active; the command it
+        // sends does not, so the answer cannot be lost to an activation
+        // that is still on its way.
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(2, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2)));
         return !message || std::wstring(shown) == message;
     }
     return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -92,6 +93,34 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+struct WindowListing {
+    DWORD ProcessId;
+    std::string Text;
+};
+
+BOOL CALLBACK ListWindow(HWND window, LPARAM parameter) {
+    auto& into = *reinterpret_cast<WindowListing*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != into.ProcessId) return TRUE;
+    char kind[64] = {};
+    wchar_t caption[64] = {};
+    GetClassNameA(window, kind, sizeof kind);
+    InternalGetWindowText(window, caption, 64);
+    char line[200];
+    std::snprintf(line, sizeof line, "%s '%ls'%s\n", kind, caption, IsWindowVisible(window) ? " (visible)" : "");
+    into.Text += line;
+    return TRUE;
+}
+
+// The top-level windows of a process, as "class 'caption' (visible)" lines,
+// read without sending them a message.
+std::string WindowsOf(DWORD processId) {
+    WindowListing listing{processId, {}};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&listing));
+    return listing.Text;
+}
+
 // Runs a program with its standard error going to a file, where the runtime
 // prints why it gave up ("terminate called …"); its exit code. Fails the
 // test when the program does not end in time.
@@ -108,7 +137,7 @@ DWORD RunProgram(std::string commandLine, const std::string& errorsFile) {
                                &process));
     CloseHandle(errors);
     const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
-    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the program did not end";
+    EXPECT_EQ(waited, WAIT_OBJECT_0) << "the program did not end; its windows:\n" << WindowsOf(process.dwProcessId);
     if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
