@@ -426,6 +426,48 @@ TEST_F(CrashExceptionDialog, DialogThatCannotBeShownFallsBackToAMessageBoxAndRec
     EXPECT_TRUE(choices.SendTicked);
 }
 
+BOOL CALLBACK NoteExceptionDialog(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !GetDlgItem(window, IDC_CRASH_TABS)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The exception dialog's window as soon as it exists, shown or not.
+HWND ExceptionDialogWindow() {
+    HWND found = nullptr;
+    for (int i = 0; i < 5000 && !found; ++i) {
+        EnumWindows(NoteExceptionDialog, reinterpret_cast<LPARAM>(&found));
+        if (!found) Sleep(1);
+    }
+    return found;
+}
+
+TEST_F(CrashExceptionDialog, AnAnswerBeforeTheFirstPaintEndsTheDialogAsShown) {
+    auto options = DialogTestOptions(TCrashModuleOptions::kSendSmtpServer, false);
+    auto report = BuildReportHere(*options, kMessage);
+    TDialogTestFailures failures;
+    TExceptionDialogInput input = Input(*options, *report);
+    input.Failures = &failures.Log;
+    bool messageBox = false;
+    const auto choices = RunExceptionDialog(input, [&] {
+        // Queued while the dialog is being made: it is taken before the
+        // dialog is first shown and painted.
+        HWND dialog = ExceptionDialogWindow();
+        ASSERT_NE(dialog, nullptr);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CRASH_OK, BN_CLICKED), 0);
+        // Had the answered dialog counted as never shown, the message box would follow.
+        if (HWND box = drv::WaitForDialog(L"Error.", IDOK, 2000)) {
+            messageBox = true;
+            drv::Click(box, IDOK);
+        }
+    });
+    EXPECT_TRUE(choices.Shown);
+    EXPECT_FALSE(messageBox);
+    EXPECT_NE(failures.Log.LastErrorCode(), eeShowError);
+}
+
 // The next record of the mailslot, waiting a little for one to arrive.
 std::string NextMailslotRecord(HANDLE slot) {
     for (int attempt = 0; attempt < 250; ++attempt) {

@@ -17,7 +17,7 @@ namespace brenvik {
 namespace {
 
 constexpr UINT_PTR kPaintCheckTimer = 1;
-constexpr int kPaintChecks = 10;
+constexpr int kPaintChecks = 40;
 constexpr UINT kPaintRecheckMs = 50;
 constexpr int kTabCount = 4;
 constexpr const char* kCannotShow = "Cannot show the DialogBox window.";
@@ -66,6 +66,8 @@ private:
     void Paint();
     void CheckPainted();
     void Command(int id, int code);
+    // OK or terminate: the dialog ends as one the user saw.
+    void Answered();
     void Destroy();
     void SwitchPage();
 
@@ -260,16 +262,15 @@ void TExceptionDialog::Paint() {
 void TExceptionDialog::CheckPainted() {
     KillTimer(dialog_, kPaintCheckTimer);
     if (s_.Painted) return;
-    // The first tick may come before the window system delivered the first
-    // paint of a dialog that is on screen: paint what is pending, and give a
-    // visible dialog a short while more before it counts as never shown.
-    if (IsWindowVisible(dialog_)) {
-        UpdateWindow(dialog_);
-        if (s_.Painted) return;
-        if (++paintChecks_ < kPaintChecks) {
-            SetTimer(dialog_, kPaintCheckTimer, kPaintRecheckMs, nullptr);
-            return;
-        }
+    // The first ticks may come before the dialog manager has shown the dialog
+    // (it does so when the dialog's queue first runs empty) or before the
+    // window system delivered its first paint: paint what is pending, and
+    // give the dialog a while more before it counts as never shown.
+    if (IsWindowVisible(dialog_)) UpdateWindow(dialog_);
+    if (s_.Painted) return;
+    if (++paintChecks_ < kPaintChecks) {
+        SetTimer(dialog_, kPaintCheckTimer, kPaintRecheckMs, nullptr);
+        return;
     }
     EndDialog(dialog_, 0);
 }
@@ -277,11 +278,11 @@ void TExceptionDialog::CheckPainted() {
 void TExceptionDialog::Command(int id, int code) {
     switch (id) {
         case IDC_CRASH_OK:
-            EndDialog(dialog_, 0);
+            Answered();
             break;
         case IDC_CRASH_TERMINATE:
             s_.Choices.TerminateRequested = true;
-            EndDialog(dialog_, 0);
+            Answered();
             break;
         case IDC_CRASH_DETAILS:
             if (s_.Details) SaveGeometry();
@@ -295,6 +296,13 @@ void TExceptionDialog::Command(int id, int code) {
         default:
             break;
     }
+}
+
+void TExceptionDialog::Answered() {
+    // A dialog that was answered was on the screen, even when its answer
+    // came before its first paint: it is not replaced by the message box.
+    s_.Painted = true;
+    EndDialog(dialog_, 0);
 }
 
 void TExceptionDialog::Destroy() {
