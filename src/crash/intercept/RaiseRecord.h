@@ -3,8 +3,8 @@
 
 #include <functional>
 
-#include "crash/stack/StackSnapshot.h"
 #include "crash/intercept/ThrownObject.h"
+#include "crash/stack/StackSnapshot.h"
 
 namespace brenvik {
 
