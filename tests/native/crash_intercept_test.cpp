@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/Exception.h"
-#include "crash/stack/StackSnapshot.h"
 #include "crash/intercept/ThrownObject.h"
+#include "crash/stack/StackSnapshot.h"
 
 namespace brenvik {
 namespace {
