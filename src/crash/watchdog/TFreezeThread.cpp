@@ -46,7 +46,7 @@ bool CaptureFrozenThread(HANDLE thread, CrashAddress stackTop, CONTEXT& context,
     const CrashAddress stackPointer = captured ? StackPointer(context) : 0;
     if (captured && stackPointer < stackTop) {
         const std::size_t size = std::min<std::size_t>(stackTop - stackPointer, kMaxStackSnapshot);
-        // A read that fails leaves the report on the live stack, as before a copy existed.
+        // A read that fails leaves the report reading the live stack.
         SIZE_T read = 0;
         if (ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<const void*>(stackPointer), stack.Bytes.data(),
                               size, &read) &&
